@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace platform {
+
+// A failure that leaves an event handler; the application shows its message
+// in the error box and the event loop goes on.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// A text that is not a valid number.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A resource the window system refused, such as a timer.
+class EOutOfResources : public Exception {
+public:
+    using Exception::Exception;
+};
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/Events.h"
+
+#include <QWidget>
+
+namespace platform {
+
+// A top-level window. OnActivate runs once per run: on the first activation,
+// and in any case before the first user input is dispatched to the window.
+class TForm : public QWidget {
+public:
+    explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
+
+    TNotifyEvent OnActivate;
+    bool HasActivated() const { return activated_; }
+    // Runs the activation handler if it has not run yet.
+    void EnsureActivated();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool activated_ = false;
+};
+
+}  // namespace platform

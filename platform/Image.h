@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/Color.h"
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+#include <vector>
+
+namespace platform {
+
+class TImage;
+
+// Right and bottom edges excluded, as a fill rectangle.
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+// The drawing surface of a TImage: every pixel is read and written singly.
+class TCanvas {
+public:
+    explicit TCanvas(TImage& image) : image_(image) {}
+
+    TColor BrushColor() const { return brush_; }
+    void SetBrushColor(TColor color);
+    // Fills with the brush the 4-connected region of pixels other than
+    // `border` that holds (x, y); nothing when that pixel is `border` or outside.
+    void FloodFillBorder(int x, int y, TColor border);
+    void FillRect(const TRect& rect);
+    TColor Pixel(int x, int y) const;       // clInvalid outside the raster
+    void SetPixel(int x, int y, TColor color); // no effect outside
+
+private:
+    TImage& image_;
+    TColor brush_ = clWhite;
+};
+
+// An image control. The first use of its canvas creates a white raster of the
+// control's size; it is shown unscaled at the top-left corner, and only the
+// rectangles that changed are repainted.
+class TImage : public QWidget {
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    TCanvas& Canvas();
+    bool HasPicture() const { return !raster_.isNull(); }
+    // The raster as it stands, RGB32; null before the canvas is first used.
+    const QImage& Picture() const { return raster_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    friend class TCanvas;
+    void ensureRaster();
+    void markDirty(const QRect& rect);
+    void flushDirty();
+
+    QImage raster_;
+    TCanvas canvas_;
+    std::vector<QRect> dirty_;
+    bool flushQueued_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QLabel>
+
+namespace platform {
+
+// Static text that sizes itself to its caption, keeping its top-left corner.
+class TLabel : public QLabel {
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+    void SetCaption(const QString& caption);
+};
+
+}  // namespace platform
