@@ -1,0 +1,8 @@
+#include "app/Form1.h"
+
+void TForm1::Button4Click(QObject* /*Sender*/)
+{
+    platform::TCanvas& canvas = Image1->Canvas();
+    canvas.SetBrushColor(platform::clBlack);
+    canvas.FillRect({0, 0, Image1->width(), Image1->height()});
+}

@@ -1,0 +1,13 @@
+#include "app/Form1.h"
+#include "fern/FernState.h"
+#include "platform/Random.h"
+
+void TForm1::FormActivate(QObject* /*Sender*/)
+{
+    platform::TCanvas& canvas = Image1->Canvas();
+    canvas.SetBrushColor(platform::clBlack);
+    canvas.FloodFillBorder(0, 0, platform::clBlack);
+    FernState.org_col = Image1->width() / 2;
+    FernState.org_row = Image1->height();
+    platform::Randomize();
+}

@@ -1,0 +1,3 @@
+#include "fern/FernState.h"
+
+TFernState FernState;
