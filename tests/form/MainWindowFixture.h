@@ -3,10 +3,29 @@
 #include "app/Form1.h"
 #include "fern/FernState.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+// The program's enabling states, read off the buttons and the timer.
+enum class ButtonState { Idle, Manual, Auto, AutoFailed, Other };
+
+inline const char* Name(ButtonState state)
+{
+    switch (state) {
+    case ButtonState::Idle: return "Idle";
+    case ButtonState::Manual: return "Manual";
+    case ButtonState::Auto: return "Auto";
+    case ButtonState::AutoFailed: return "AutoFailed";
+    case ButtonState::Other: break;
+    }
+    return "Other";
+}
 
 // A fresh main window for each test, shown and activated under the offscreen
 // platform, with the program state back at zero.
@@ -34,6 +53,68 @@ protected:
 
     // The colour value at a raster pixel.
     platform::TColor pixel(int column, int row) { return form_->Image1->Canvas().Pixel(column, row); }
+
+    ButtonState state()
+    {
+        const TForm1& f = *form_;
+        if (!f.Button2->isEnabled() || !f.Button4->isEnabled()) {
+            return ButtonState::Other;
+        }
+        const bool start = f.Button1->isEnabled();
+        const bool transform = f.Button3->isEnabled();
+        const bool automatic = f.autobutton->isEnabled();
+        const bool timer = f.Timer1->Enabled();
+        if (start && !transform && automatic && !timer) return ButtonState::Idle;
+        if (!start && transform && !automatic && !timer) return ButtonState::Manual;
+        if (!start && !transform && !automatic && timer) return ButtonState::Auto;
+        if (!start && !transform && automatic && !timer) return ButtonState::AutoFailed;
+        return ButtonState::Other;
+    }
+
+    void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // Clicks `button` and closes the error box it raises with OK; gives the
+    // box's caption and text, or empty strings when no box came up.
+    std::pair<QString, QString> clickExpectingErrorBox(QWidget* button)
+    {
+        std::pair<QString, QString> seen;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen = {box->windowTitle(), box->text()};
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        poll.start();
+        click(button);
+        poll.stop();
+        return seen;
+    }
+
+    // Puts the program into a state by real clicks.
+    void enter(ButtonState target)
+    {
+        TForm1& f = *form_;
+        switch (target) {
+        case ButtonState::Idle: click(f.Button2); break;
+        case ButtonState::Manual: click(f.Button2); click(f.Button1); break;
+        case ButtonState::Auto:
+            click(f.Button2);
+            f.iter_edit->setText(QStringLiteral("15"));
+            f.Edit2->setText(QStringLiteral("0"));  // never ticks
+            click(f.autobutton);
+            break;
+        case ButtonState::AutoFailed:
+            click(f.Button2);
+            f.iter_edit->setText(QStringLiteral("15"));
+            f.Edit2->setText(QStringLiteral("soon"));
+            clickExpectingErrorBox(f.autobutton);
+            break;
+        case ButtonState::Other: break;
+        }
+        ASSERT_EQ(state(), target);
+    }
 
 private:
     std::unique_ptr<TForm1> form_;

@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, CaptionsStayWholeAndControlsOverlapOnlyInsideTheirFrames)
             EXPECT_GE(row.widget->width(), row.widget->minimumSizeHint().width());
         }
     }
-    const auto isBevel = [](QWidget* w) { return qobject_cast<TBevel*>(w) != nullptr; };
+    const auto isBevel = [](QWidget* w) { return dynamic_cast<TBevel*>(w) != nullptr; };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (std::size_t j = i + 1; j < rows.size(); ++j) {
             const QRect a = rows[i].widget->geometry();

@@ -81,7 +81,8 @@ TEST_F(MarkersTest, MarkersAreClippedAtTheRasterEdges)
         QTest::mouseClick(form().Button4, Qt::LeftButton);
         DrawMarker(platform::clGreen, row.x, row.y);
         const auto painted = paintedPixels(platform::clGreen);
-        EXPECT_EQ(std::set<std::pair<int, int>>(painted.begin(), painted.end()), row.landed);
+        const std::set<std::pair<int, int>> landed(painted.begin(), painted.end());
+        EXPECT_EQ(landed, row.landed);
     }
 }
 
