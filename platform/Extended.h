@@ -3,14 +3,17 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
-#include <memory>
 
 namespace platform {
 
 // The canonical 80-bit encoding of an extended value: 64-bit significand with
 // its explicit integer bit in bytes 0..7 (little endian), then the sign bit and
 // the 15-bit biased exponent in bytes 8..9. Both arithmetic paths produce it, so
-// their results can be held against each other bit for bit.
+// their results can be held against each other bit for bit. Every NaN is
+// written as the positive quiet NaN (exponent 0x7FFF, significand
+// 0xC000000000000000) and a value's integer bit is set whenever its exponent
+// allows. fromBytes reads any encoding the way the x87 does: a pseudo-denormal
+// by its value, an unnormal, pseudo-infinity or pseudo-NaN as a NaN.
 using ExtendedBytes = std::array<std::uint8_t, 10>;
 
 #if LDBL_MANT_DIG == 64
@@ -23,6 +26,9 @@ public:
     constexpr explicit X87Extended(std::int32_t v) : value_(v) {}
 
     // The extended value nearest to a decimal literal such as "0.85".
+    // A literal is an optional sign, digits with an optional point, and an
+    // optional exponent ("-0.04", "1.6", "5E-3"); anything else throws
+    // std::invalid_argument.
     static X87Extended nearestToDecimal(const char* decimal);
     static X87Extended fromBytes(const ExtendedBytes& bytes);
 
@@ -51,12 +57,12 @@ private:
 // range and gradual underflow, for CPUs whose long double is another format.
 class MpfrExtended {
 public:
-    MpfrExtended();
+    MpfrExtended() = default;
     explicit MpfrExtended(double v);
     explicit MpfrExtended(std::int32_t v);
-    MpfrExtended(const MpfrExtended& other);
-    MpfrExtended& operator=(const MpfrExtended& other);
-    ~MpfrExtended();
+    MpfrExtended(const MpfrExtended& other) = default;
+    MpfrExtended& operator=(const MpfrExtended& other) = default;
+    ~MpfrExtended() = default;
 
     static MpfrExtended nearestToDecimal(const char* decimal);
     static MpfrExtended fromBytes(const ExtendedBytes& bytes);
@@ -74,8 +80,12 @@ public:
     ExtendedBytes toBytes() const;
 
 private:
-    struct Value;
-    std::unique_ptr<Value> value_;
+    MpfrExtended(std::uint64_t significand, std::uint16_t signExponent)
+        : significand_(significand), signExponent_(signExponent) {}
+
+    // Held in the canonical encoding itself; MPFR works on a stack copy.
+    std::uint64_t significand_ = 0;
+    std::uint16_t signExponent_ = 0;
 };
 
 #if LDBL_MANT_DIG == 64
