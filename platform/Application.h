@@ -2,9 +2,11 @@
 
 #include "platform/Events.h"
 
+#include <QPointer>
 #include <QString>
 #include <exception>
 #include <memory>
+#include <vector>
 
 class QApplication;
 class QWidget;
@@ -52,6 +54,8 @@ private:
 
     std::unique_ptr<QApplication> qtApp_;
     TForm* mainForm_ = nullptr;
+    // Every form created, destroyed with the application at the latest.
+    std::vector<QPointer<QWidget>> forms_;
 };
 
 // The toolkit settings every window of the program shares (font, no smoothing

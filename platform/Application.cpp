@@ -1,0 +1,166 @@
+#include "platform/Application.h"
+
+#include "platform/ErrorBox.h"
+#include "platform/Exceptions.h"
+#include "platform/Form.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFont>
+#include <QMargins>
+#include <QPointer>
+#include <QSize>
+
+namespace platform {
+
+namespace {
+
+constexpr int kDesignedLeft = 27;
+constexpr int kDesignedTop = 11;
+constexpr QSize kDesignedOuterSize{727, 579};
+constexpr QSize kSmallestClientSize{713, 545};
+constexpr int kFontPixelSize = 11;
+constexpr QChar kFullStop = u'.';
+
+// Keeps the main window's outer size at the designed one: the frame is only
+// known once the window manager has framed the window, so the client area is
+// fitted again whenever the frame margins change.
+class OuterSizeKeeper : public QObject {
+public:
+    explicit OuterSizeKeeper(QWidget* window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    void fit()
+    {
+        const QRect frame = window_->frameGeometry();
+        const QRect client = window_->geometry();
+        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                               frame.right() - client.right(), frame.bottom() - client.bottom());
+        if (fitted_ && margins == margins_)
+            return;
+        fitted_ = true;
+        margins_ = margins;
+        const QSize wanted = kDesignedOuterSize.shrunkBy(margins).expandedTo(kSmallestClientSize);
+        if (window_->size() != wanted)
+            window_->resize(wanted);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_) {
+            switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Show:
+            case QEvent::WindowActivate:
+                fit();
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QMargins margins_;
+    bool fitted_ = false;
+};
+
+}  // namespace
+
+void ConfigureToolkit()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(kFontPixelSize);
+    QApplication::setFont(font);
+}
+
+Application::Application(int& argc, char** argv)
+    : qtApp_(std::make_unique<QApplication>(argc, argv))
+{
+    ConfigureToolkit();
+}
+
+Application::~Application()
+{
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+        delete it->data();
+    forms_.clear();
+    mainForm_ = nullptr;
+}
+
+void Application::adoptForm(TForm* form)
+{
+    if (mainForm_ == nullptr)
+        mainForm_ = form;
+    forms_.emplace_back(form);
+}
+
+int Application::Run()
+{
+    if (mainForm_ != nullptr) {
+        auto* keeper = new OuterSizeKeeper(mainForm_);
+        mainForm_->move(kDesignedLeft, kDesignedTop);
+        mainForm_->show();
+        // Without a window manager showing activates nothing.
+        mainForm_->activateWindow();
+        keeper->fit();
+        QApplication::exec();
+    }
+    delete mainForm_;
+    mainForm_ = nullptr;
+    return 0;
+}
+
+QString Application::Title()
+{
+    return TitleFromExecutable(QCoreApplication::applicationFilePath());
+}
+
+QString Application::TitleFromExecutable(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype stop = name.indexOf(kFullStop);
+    const QString stem = stop < 0 ? name : name.left(stop);
+    if (stem.isEmpty())
+        return stem;
+    return stem.left(1) + stem.mid(1).toLower();
+}
+
+QString Application::ErrorText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > kFullStop)
+        return message + kFullStop;
+    return message;
+}
+
+void Application::ShowException(const std::exception& error)
+{
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    const QString message = own != nullptr ? own->message() : QString::fromUtf8(error.what());
+    ShowErrorBox(Title(), ErrorText(message));
+}
+
+void Application::Dispatch(const TNotifyEvent& handler, QObject* sender)
+{
+    if (!handler)
+        return;
+    // Nothing may leave into Qt, not even a failure of the error box itself.
+    try {
+        try {
+            handler(sender);
+        } catch (const std::exception& error) {
+            ShowException(error);
+        } catch (...) {
+            ShowException(Exception(QStringLiteral("Unknown exception")));
+        }
+    } catch (...) {
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/Form.h"
+
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWindow>
+
+namespace platform {
+
+namespace {
+
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    // Input may reach the window before it is ever activated (no window
+    // manager, or a click racing the activation); the handler runs first.
+    qApp->installEventFilter(this);
+}
+
+TForm::~TForm()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TForm::EnsureActivated()
+{
+    if (activated_)
+        return;
+    activated_ = true;
+    qApp->removeEventFilter(this);
+    Application::Dispatch(OnActivate, this);
+}
+
+bool TForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        EnsureActivated();
+    return QWidget::event(event);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!activated_ && IsUserInput(event->type())) {
+        bool ours = false;
+        if (watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            ours = widget == this || isAncestorOf(widget);
+        } else if (watched->isWindowType()) {
+            ours = watched == windowHandle();
+        }
+        if (ours)
+            EnsureActivated();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace platform
