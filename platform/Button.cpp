@@ -1,0 +1,17 @@
+#include "platform/Button.h"
+
+#include "platform/Application.h"
+
+namespace platform {
+
+TButton::TButton(QWidget* parent) : QPushButton(parent)
+{
+    connect(this, &QPushButton::clicked, this, [this] {
+        // Qt gives a disabled button no click; this also covers a button
+        // disabled between the press and the release of a key.
+        if (isEnabled() && OnClick)
+            Application::Dispatch(OnClick, this);
+    });
+}
+
+}  // namespace platform

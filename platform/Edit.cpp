@@ -1,0 +1,13 @@
+#include "platform/Edit.h"
+
+#include <limits>
+
+namespace platform {
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
+{
+    // Qt's default limit is 32767 characters.
+    setMaxLength(std::numeric_limits<int>::max());
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#include "platform/Label.h"
+
+namespace platform {
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TLabel::SetCaption(const QString& caption)
+{
+    setText(caption);
+    adjustSize();
+}
+
+}  // namespace platform
