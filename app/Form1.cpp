@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QString>
 
+#include <utility>
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -98,6 +100,38 @@ TForm1::TForm1()
     Timer1->OnTimer = bind(&TForm1::Timer1Timer);
 
     OnActivate = bind(&TForm1::FormActivate);
+
+    // Names for screen readers. Buttons, labels and the check box speak their
+    // captions; an edit field is named by its heading and axis.
+    const std::pair<QWidget*, QString> accessibleNames[] = {
+        {Image1, QStringLiteral("Область рисования")},
+        {x_beg, QStringLiteral("Начальная точка X")},
+        {y_beg, QStringLiteral("Начальная точка Y")},
+        {x_prev, QStringLiteral("Предыдущая точка X")},
+        {y_prev, QStringLiteral("Предыдущая точка Y")},
+        {rnd_num, QStringLiteral("Случайное число")},
+        {a11, QStringLiteral("a11")},
+        {a12, QStringLiteral("a12")},
+        {a21, QStringLiteral("a21")},
+        {a22, QStringLiteral("a22")},
+        {b1, QStringLiteral("b1")},
+        {b2, QStringLiteral("b2")},
+        {x_cur, QStringLiteral("Полученная точка X")},
+        {y_cur, QStringLiteral("Полученная точка Y")},
+        {iter_edit, QStringLiteral("Кол-во итераций")},
+        {Edit1, QStringLiteral("Кол-во точек")},
+        {Edit2, QStringLiteral("Таймер")},
+        {Bevel1, QStringLiteral("Матрица преобразования")},
+        {Bevel2, QStringLiteral("Сдвиг преобразования")},
+        {Bevel3, QStringLiteral("Пошаговое построение")},
+        {Bevel4, QStringLiteral("Автоматическое построение")},
+    };
+    for (const auto& [control, name] : accessibleNames) {
+        control->setAccessibleName(name);
+    }
+    Image1->setAccessibleDescription(QStringLiteral(
+        "Плоскость от −5 до 5 по X и от 0 до 10 по Y: жёлтым отмечены начальные точки, "
+        "голубым текущая точка, зелёным полученные точки папоротника"));
 
     // The keyboard focus order; the coefficient grid is visited column by column.
     QWidget* const tabOrder[] = {Button1, x_beg,  y_beg,  rnd_num,   a11,        a21,

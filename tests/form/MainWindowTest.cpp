@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -256,6 +257,43 @@ TEST_F(MainWindowTest, ResizingMovesAndStretchesNothing)
         SCOPED_TRACE(rows[i].name);
         EXPECT_EQ(rows[i].widget->geometry(), before[i]);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using AccessibilityTest = MainWindowFixture;
+
+TEST_F(AccessibilityTest, EveryControlHasANameAScreenReaderReads)
+{
+    TForm1& f = form();
+    const std::pair<QWidget*, QString> expected[] = {
+        {f.x_beg, QStringLiteral("Начальная точка X")},
+        {f.y_cur, QStringLiteral("Полученная точка Y")},
+        {f.a21, QStringLiteral("a21")},
+        {f.iter_edit, QStringLiteral("Кол-во итераций")},
+        {f.Button1, QStringLiteral("Пуск")},
+        {f.show_beg, QStringLiteral("Отображать начальные точки")},
+        {f.Label5, QStringLiteral("Преабразование")},
+    };
+    for (const auto& [widget, name] : expected) {
+        SCOPED_TRACE(name.toStdString());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), name);
+    }
+    for (QWidget* child : f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        SCOPED_TRACE(child->metaObject()->className());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(child);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty());
+    }
+    QAccessibleInterface* area = QAccessible::queryAccessibleInterface(f.Image1);
+    EXPECT_FALSE(area->text(QAccessible::Description).isEmpty());
+    // Naming changes no caption.
+    EXPECT_EQ(f.Button1->text(), QStringLiteral("Пуск"));
+    EXPECT_TRUE(f.x_beg->text().isEmpty());
 }
 
 }  // namespace
