@@ -1,0 +1,51 @@
+# The Debian 12 packages zorvi1 needs, and the installer that ./run and ./test
+# share. Sourced, not run.
+
+# To build and run the program.
+BUILD_PACKAGES=(
+  cmake g++ make pkg-config
+  qt6-base-dev          # Qt 6 Widgets; pulls in the GL and Vulkan headers its CMake files ask for
+  libmpfr-dev libgmp-dev
+  fonts-liberation2     # Liberation Sans, the window's font
+)
+
+# To build and run the tests, on top of the above.
+TEST_PACKAGES=(
+  libgtest-dev          # GoogleTest
+  xvfb                  # the X server of the end-to-end tests
+  openbox               # the window manager some of them run under
+  xdotool               # their mouse and keyboard
+  libx11-dev            # their screenshots and window lookups
+)
+
+# Prints the packages among "$@" that are not installed.
+missing_packages() {
+  local package
+  for package in "$@"; do
+    if [ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]; then
+      echo "$package"
+    fi
+  done
+}
+
+# Installs whatever of "$@" is missing, through sudo unless root; asks nothing.
+ensure_packages() {
+  local missing
+  missing=$(missing_packages "$@")
+  [ -n "$missing" ] || return 0
+
+  local as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "These packages are missing and installing them needs root or sudo:" $missing >&2
+      exit 1
+    fi
+    as_root=(sudo)
+  fi
+  echo "Installing:" $missing
+  # shellcheck disable=SC2086
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
+  # shellcheck disable=SC2086
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends $missing </dev/null
+}
