@@ -1,0 +1,49 @@
+#include "App.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace e2e {
+
+App::App(const XSession& session, const LaunchOptions& options) : session_(session)
+{
+    const auto dir = ArtifactDir();
+    stderrPath_ = dir / "program-stderr.txt";
+    process_ = std::make_unique<Subprocess>(Subprocess::Options{
+        {options.program}, session_.clientEnvironment(options.environment), dir / "program-stdout.txt",
+        stderrPath_, {}});
+
+    std::optional<XWindow> found;
+    WaitUntil([&] { return bool(found = session_.findWindow(options.title)) || !process_->running(); },
+              options.windowTimeout);
+    if (!found) {
+        const bool ended = !process_->running();
+        throw std::runtime_error("no window \"" + options.title + "\": the program " +
+                                 (ended ? "ended" : "still runs") + "; its stderr:\n" + errorOutput());
+    }
+    window_ = *found;
+}
+
+App::~App()
+{
+    process_->terminate();
+}
+
+QImage App::screenshot() const
+{
+    return session_.grab(clientRect());
+}
+
+std::optional<int> App::waitForExit(std::chrono::milliseconds timeout)
+{
+    return process_->wait(timeout);
+}
+
+std::string App::errorOutput() const
+{
+    std::ifstream in(stderrPath_);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace e2e

@@ -1,0 +1,549 @@
+#include "XSession.h"
+
+#include "Screenshot.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kServerStartTimeout = 20s;
+constexpr auto kManagerStartTimeout = 20s;
+constexpr auto kCommandTimeout = 15s;
+constexpr auto kShutdownGrace = 3000ms;
+constexpr int kTypingDelayMs = 12;
+constexpr auto kKeymapSettle = 300ms;
+
+// Windows come and go while we look at them; a failed request is no reason
+// to end the test process, which is what Xlib's default handler does.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+std::u32string Utf8ToCodePoints(const std::string& text)
+{
+    std::u32string result;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = text[i];
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        result.push_back(c);
+        i += length;
+    }
+    return result;
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A minimal, fixed configuration, so that the user's or the system's openbox
+// settings never change what the tests see.
+constexpr const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <theme><name>Clearlooks</name><titleLayout>NLIMC</titleLayout></theme>
+  <desktops><number>1</number></desktops>
+  <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>
+  <mouse>
+    <context name="Client">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+    <context name="Titlebar">
+      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+    </context>
+    <context name="Close">
+      <mousebind button="Left" action="Click"><action name="Close"/></mousebind>
+    </context>
+  </mouse>
+</openbox_config>
+)";
+
+std::optional<std::string> TextProperty(Display* display, Window window, Atom property, Atom type)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type, &actualType, &format,
+                           &count, &remaining, &data) != Success)
+        return std::nullopt;
+    std::optional<std::string> result;
+    if (data && actualType == type && format == 8)
+        result = std::string(reinterpret_cast<const char*>(data), count);
+    if (data)
+        XFree(data);
+    return result;
+}
+
+std::optional<Window> WindowProperty(Display* display, Window window, Atom property)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &actualType, &format,
+                           &count, &remaining, &data) != Success)
+        return std::nullopt;
+    std::optional<Window> result;
+    if (data && actualType == XA_WINDOW && format == 32 && count == 1)
+        result = *reinterpret_cast<const Window*>(data);
+    if (data)
+        XFree(data);
+    return result;
+}
+
+std::vector<Window> Children(Display* display, Window window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> result;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) && children) {
+        result.assign(children, children + count);
+        XFree(children);
+    }
+    return result;
+}
+
+// The shift that brings a channel mask's lowest bit to bit 0, and the
+// channel's width in bits.
+struct Channel {
+    int shift = 0;
+    int bits = 0;
+    explicit Channel(unsigned long mask)
+    {
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        while (mask & 1) {
+            mask >>= 1;
+            ++bits;
+        }
+    }
+    int value(unsigned long pixel) const
+    {
+        const unsigned long raw = (pixel >> shift) & ((1ul << bits) - 1);
+        return bits == 8 ? int(raw) : int(raw * 255 / ((1ul << bits) - 1));
+    }
+};
+
+}  // namespace
+
+std::string Name(WindowManager manager)
+{
+    return manager == WindowManager::Openbox ? "openbox" : "bare";
+}
+
+XSession::XSession(WindowManager manager) : manager_(manager)
+{
+    logDir_ = ArtifactDir();
+    // The window manager's home and the clients' runtime folder, gone at the end.
+    tempDir_ = logDir_ / "session";
+    std::filesystem::remove_all(tempDir_);
+    std::filesystem::create_directories(tempDir_);
+    try {
+        startServer();
+        if (manager_ == WindowManager::Openbox)
+            startOpenbox();
+    } catch (...) {
+        shutdown();
+        throw;
+    }
+}
+
+XSession::~XSession()
+{
+    shutdown();
+}
+
+void XSession::shutdown()
+{
+    if (openbox_) {
+        openbox_->terminate(kShutdownGrace);
+        openbox_.reset();
+    }
+    // Xlib ends the process when its server goes away under it.
+    if (display_) {
+        XCloseDisplay(display_);
+        display_ = nullptr;
+    }
+    if (server_) {
+        server_->terminate(kShutdownGrace);
+        server_.reset();
+    }
+    if (!tempDir_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(tempDir_, ignored);
+        tempDir_.clear();
+    }
+}
+
+void XSession::startServer()
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    const int readFd = fds[0];
+    const int writeFd = fds[1];
+    const auto log = logDir_ / "xvfb.log";
+    try {
+        server_ = std::make_unique<Subprocess>(Subprocess::Options{
+            {"Xvfb", "-displayfd", std::to_string(writeFd), "-screen", "0",
+             std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
+             "-nolisten", "tcp", "-noreset"},
+            CurrentEnvironment(),
+            {},
+            log,
+            {writeFd}});
+    } catch (...) {
+        close(readFd);
+        close(writeFd);
+        throw;
+    }
+    close(writeFd);
+
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + kServerStartTimeout;
+    bool done = false;
+    while (!done) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{readFd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0)
+            break;
+        char buffer[32];
+        const ssize_t n = read(readFd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] == '\n')
+                done = true;
+            else if (!done)
+                number += buffer[i];
+        }
+    }
+    close(readFd);
+    if (!done || number.empty())
+        throw std::runtime_error("Xvfb did not start: " + ReadFile(log));
+    displayName_ = ":" + number;
+
+    XSetErrorHandler(IgnoreXError);
+    display_ = XOpenDisplay(displayName_.c_str());
+    if (!display_)
+        throw std::runtime_error("cannot connect to Xvfb on " + displayName_);
+}
+
+void XSession::startOpenbox()
+{
+    const auto configDir = tempDir_ / "config";
+    std::filesystem::create_directories(configDir / "openbox");
+    const auto rc = configDir / "openbox" / "rc.xml";
+    std::ofstream(rc) << kOpenboxConfig;
+
+    Environment environment = clientEnvironment({
+        {"HOME", tempDir_.string()},
+        {"XDG_CONFIG_HOME", configDir.string()},
+        {"XDG_CACHE_HOME", (tempDir_ / "cache").string()},
+        {"XDG_DATA_HOME", (tempDir_ / "data").string()},
+    });
+    const auto log = logDir_ / "openbox.log";
+    openbox_ = std::make_unique<Subprocess>(Subprocess::Options{
+        {"openbox", "--sm-disable", "--config-file", rc.string()}, environment, log, log, {}});
+
+    const bool ready = WaitUntil(
+        [&] { return !openbox_->running() || windowManagerReady(); }, kManagerStartTimeout);
+    if (!ready || !openbox_->running())
+        throw std::runtime_error("openbox did not start: " + ReadFile(log));
+}
+
+bool XSession::windowManagerReady() const
+{
+    // A manager that has taken the screen names its check window on the root,
+    // and the check window names itself.
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto child = WindowProperty(display_, DefaultRootWindow(display_), check);
+    if (!child)
+        return false;
+    const auto self = WindowProperty(display_, *child, check);
+    return self && *self == *child;
+}
+
+Environment XSession::clientEnvironment(const Environment& extra) const
+{
+    Environment environment = CurrentEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR",
+                             "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                             "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_STYLE_OVERRIDE",
+                             "QT_QPA_PLATFORMTHEME", "DESKTOP_SESSION", "XDG_CURRENT_DESKTOP"})
+        environment.erase(name);
+    environment["DISPLAY"] = displayName_;
+    if (!environment.count("XDG_RUNTIME_DIR")) {
+        const auto runtime = tempDir_ / "runtime";
+        std::filesystem::create_directories(runtime);
+        chmod(runtime.c_str(), 0700);
+        environment["XDG_RUNTIME_DIR"] = runtime.string();
+    }
+    for (const auto& [name, value] : extra)
+        environment[name] = value;
+    return environment;
+}
+
+std::string XSession::title(XWindow window) const
+{
+    const Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    if (auto name = TextProperty(display_, window, netName, utf8))
+        return *name;
+    if (auto name = TextProperty(display_, window, XA_WM_NAME, XA_STRING))
+        return *name;
+    return {};
+}
+
+std::vector<XWindow> XSession::findWindows(const std::string& wanted) const
+{
+    std::vector<XWindow> found;
+    // Depth first, children in stacking order, as they were when listed.
+    std::vector<Window> pending{DefaultRootWindow(display_)};
+    while (!pending.empty()) {
+        const Window window = pending.back();
+        pending.pop_back();
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable)
+            continue;
+        if (window != DefaultRootWindow(display_) && title(window) == wanted)
+            found.push_back(window);
+        const auto children = Children(display_, window);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return found;
+}
+
+std::optional<XWindow> XSession::findWindow(const std::string& wanted) const
+{
+    const auto found = findWindows(wanted);
+    if (found.empty())
+        return std::nullopt;
+    return found.front();
+}
+
+XWindow XSession::waitForWindow(const std::string& wanted, std::chrono::milliseconds timeout) const
+{
+    std::optional<XWindow> found;
+    WaitUntil([&] { return bool(found = findWindow(wanted)); }, timeout);
+    if (!found)
+        throw std::runtime_error("no viewable window titled \"" + wanted + "\" on " + displayName_);
+    return *found;
+}
+
+QRect XSession::clientRect(XWindow window) const
+{
+    XWindowAttributes attributes;
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    if (!XGetWindowAttributes(display_, window, &attributes) ||
+        !XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
+        throw std::runtime_error("window " + std::to_string(window) + " is gone");
+    return {x, y, attributes.width, attributes.height};
+}
+
+QRect XSession::frameRect(XWindow window) const
+{
+    const Window root = DefaultRootWindow(display_);
+    Window top = window;
+    for (;;) {
+        Window rootReturn = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, top, &rootReturn, &parent, &children, &count))
+            throw std::runtime_error("window " + std::to_string(window) + " is gone");
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        top = parent;
+    }
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, top, &attributes))
+        throw std::runtime_error("window " + std::to_string(window) + " is gone");
+    // x and y are the border's outer corner; width and height exclude it.
+    return {attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+            attributes.height + 2 * attributes.border_width};
+}
+
+bool XSession::supportsDeleteWindow(XWindow window) const
+{
+    const Atom deleteWindow = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    Atom* protocols = nullptr;
+    int count = 0;
+    bool found = false;
+    if (XGetWMProtocols(display_, window, &protocols, &count)) {
+        for (int i = 0; i < count; ++i)
+            found = found || protocols[i] == deleteWindow;
+        XFree(protocols);
+    }
+    return found;
+}
+
+std::optional<XWindow> XSession::transientFor(XWindow window) const
+{
+    Window owner = 0;
+    if (XGetTransientForHint(display_, window, &owner) && owner)
+        return owner;
+    return std::nullopt;
+}
+
+QImage XSession::grab(const QRect& rect) const
+{
+    const QRect screen(0, 0, kScreenWidth, kScreenHeight);
+    if (rect.isEmpty() || !screen.contains(rect))
+        throw std::runtime_error("grab outside the screen");
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), rect.x(), rect.y(),
+                              unsigned(rect.width()), unsigned(rect.height()), AllPlanes, ZPixmap);
+    if (!image)
+        throw std::runtime_error("XGetImage failed");
+    const Channel red(image->red_mask);
+    const Channel green(image->green_mask);
+    const Channel blue(image->blue_mask);
+    QImage result(rect.size(), QImage::Format_RGB32);
+    for (int y = 0; y < rect.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < rect.width(); ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            line[x] = qRgb(red.value(pixel), green.value(pixel), blue.value(pixel));
+        }
+    }
+    XDestroyImage(image);
+    return result;
+}
+
+QImage XSession::grabScreen() const
+{
+    return grab(QRect(0, 0, kScreenWidth, kScreenHeight));
+}
+
+void XSession::xdotool(const std::vector<std::string>& arguments) const
+{
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::string output;
+    const int status = RunCommand(argv, clientEnvironment(), kCommandTimeout, &output);
+    if (status != 0)
+        throw std::runtime_error("xdotool failed (" + std::to_string(status) + "): " + output);
+}
+
+void XSession::moveMouse(QPoint position) const
+{
+    xdotool({"mousemove", "--sync", std::to_string(position.x()), std::to_string(position.y())});
+}
+
+void XSession::click(QPoint position, int button) const
+{
+    xdotool({"mousemove", "--sync", std::to_string(position.x()), std::to_string(position.y()),
+             "click", std::to_string(button)});
+}
+
+void XSession::bindKeysyms(const std::string& text) const
+{
+    std::vector<KeySym> missing;
+    for (char32_t c : Utf8ToCodePoints(text)) {
+        if (c < 0x80)
+            continue;
+        const KeySym keysym = 0x01000000 + c;
+        if (!XKeysymToKeycode(display_, keysym) &&
+            std::find(missing.begin(), missing.end(), keysym) == missing.end())
+            missing.push_back(keysym);
+    }
+    if (missing.empty())
+        return;
+
+    int minCode = 0;
+    int maxCode = 0;
+    XDisplayKeycodes(display_, &minCode, &maxCode);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(display_, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+    std::vector<KeyCode> free;
+    for (int code = maxCode; code >= minCode && free.size() < missing.size(); --code) {
+        const KeySym* syms = map + (code - minCode) * perCode;
+        if (std::all_of(syms, syms + perCode, [](KeySym s) { return s == NoSymbol; }))
+            free.push_back(KeyCode(code));
+    }
+    XFree(map);
+    if (free.size() < missing.size())
+        throw std::runtime_error("no free key codes for the text to type");
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        KeySym both[2] = {missing[i], missing[i]};
+        XChangeKeyboardMapping(display_, free[i], 2, both, 1);
+    }
+    XSync(display_, False);
+    // Clients fetch the new map when they hear of the change.
+    std::this_thread::sleep_for(kKeymapSettle);
+}
+
+void XSession::typeText(const std::string& text) const
+{
+    bindKeysyms(text);
+    xdotool({"type", "--delay", std::to_string(kTypingDelayMs), "--", text});
+}
+
+void XSession::pressKeys(const std::vector<std::string>& keys) const
+{
+    std::vector<std::string> arguments{"key", "--delay", std::to_string(kTypingDelayMs), "--"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    xdotool(arguments);
+}
+
+void XSession::activate(XWindow window) const
+{
+    xdotool({manager_ == WindowManager::Bare ? "windowfocus" : "windowactivate", "--sync",
+             std::to_string(window)});
+}
+
+void XSession::sendDeleteWindow(XWindow window) const
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    if (!XSendEvent(display_, window, False, NoEventMask, &event))
+        throw std::runtime_error("could not send WM_DELETE_WINDOW");
+    XSync(display_, False);
+}
+
+}  // namespace e2e

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Subprocess.h"
+#include "Wait.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// From Xlib, without pulling its macros into every test.
+struct _XDisplay;
+using XWindow = unsigned long;
+
+namespace e2e {
+
+// Bare: nothing manages the windows (and nothing frames them).
+enum class WindowManager { Bare, Openbox };
+
+// "bare" or "openbox", for test names.
+std::string Name(WindowManager manager);
+inline void PrintTo(WindowManager manager, std::ostream* out)
+{
+    *out << Name(manager);
+}
+
+// A private X server (Xvfb, 1280 x 1024, 24 bits) on a display number of its
+// own choosing, optionally managed by openbox. Every process it starts ends
+// with it. Failures throw std::runtime_error.
+class XSession {
+public:
+    static constexpr int kScreenWidth = 1280;
+    static constexpr int kScreenHeight = 1024;
+
+    explicit XSession(WindowManager manager = WindowManager::Bare);
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    WindowManager windowManager() const { return manager_; }
+    const std::string& displayName() const { return displayName_; }
+    _XDisplay* display() const { return display_; }
+
+    // The environment for a client of this server: this process's, with
+    // DISPLAY set, the variables that would send Qt to another platform
+    // removed, and `extra` on top.
+    Environment clientEnvironment(const Environment& extra = {}) const;
+
+    // The viewable windows whose title (_NET_WM_NAME, else WM_NAME) is exactly
+    // `title`, now, in stacking order from the bottom.
+    std::vector<XWindow> findWindows(const std::string& title) const;
+    std::optional<XWindow> findWindow(const std::string& title) const;
+    // Waits for such a window; throws after `timeout`.
+    XWindow waitForWindow(const std::string& title, std::chrono::milliseconds timeout) const;
+
+    std::string title(XWindow window) const;
+    // The client area on the screen (root coordinates).
+    QRect clientRect(XWindow window) const;
+    // The outer rectangle of the window with its frame: the top-level
+    // ancestor, its border included. Without a manager, the window itself.
+    QRect frameRect(XWindow window) const;
+    bool supportsDeleteWindow(XWindow window) const;
+    // The window that `window` is a transient of (a dialog's owner), if any.
+    std::optional<XWindow> transientFor(XWindow window) const;
+
+    // What the screen shows inside `rect` (root coordinates), as RGB32.
+    QImage grab(const QRect& rect) const;
+    QImage grabScreen() const;
+
+    // Real input through the XTEST extension (xdotool).
+    void click(QPoint rootPosition, int button = 1) const;
+    void moveMouse(QPoint rootPosition) const;
+    // Types `text` (any Unicode) into the window that has the focus.
+    void typeText(const std::string& text) const;
+    // Presses keys or chords in turn, by X key names: "Tab", "ctrl+a", "Return".
+    void pressKeys(const std::vector<std::string>& keys) const;
+    // Gives `window` the input focus: through the manager when there is one.
+    void activate(XWindow window) const;
+    // Asks the window to close, as a manager's close button does
+    // (WM_PROTOCOLS / WM_DELETE_WINDOW client message).
+    void sendDeleteWindow(XWindow window) const;
+
+    // Runs xdotool with `arguments` against this server; throws on failure.
+    void xdotool(const std::vector<std::string>& arguments) const;
+
+private:
+    void startServer();
+    void shutdown();
+    void startOpenbox();
+    bool windowManagerReady() const;
+    // Puts the text's characters on the keyboard map before xdotool types
+    // them: its own remapping races with the client's reading of the map.
+    void bindKeysyms(const std::string& text) const;
+
+    WindowManager manager_;
+    std::filesystem::path tempDir_;
+    std::filesystem::path logDir_;
+    std::unique_ptr<Subprocess> server_;
+    std::unique_ptr<Subprocess> openbox_;
+    std::string displayName_;
+    _XDisplay* display_ = nullptr;
+};
+
+}  // namespace e2e
