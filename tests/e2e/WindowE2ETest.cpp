@@ -1,0 +1,124 @@
+#include "App.h"
+#include "Screenshot.h"
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QRect>
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace e2e {
+namespace {
+
+constexpr QRect kDrawingArea(8, 8, 500, 500);
+constexpr QPoint kWindowCorner(27, 11);
+constexpr QSize kClientSize(713, 545);
+
+const Environment kUserLocale{{"LANG", "C.UTF-8"}};
+
+// The program in a fresh X server, with or without a window manager.
+class WindowE2ETest : public ::testing::TestWithParam<WindowManager> {
+protected:
+    void SetUp() override
+    {
+        session_ = std::make_unique<XSession>(GetParam());
+        app_ = std::make_unique<App>(*session_, kUserLocale);
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && app_)
+            std::cerr << "program stderr:\n" << app_->errorOutput() << '\n';
+        app_.reset();
+        session_.reset();
+    }
+
+    std::unique_ptr<XSession> session_;
+    std::unique_ptr<App> app_;
+};
+
+// The first pixels that break "black inside the drawing area, not black on
+// the ring just outside it"; empty when the screenshot shows the area.
+std::string DrawingAreaFaults(const QImage& shot)
+{
+    std::ostringstream faults;
+    int count = 0;
+    auto report = [&](QPoint at, const char* what) {
+        if (++count <= 10)
+            faults << "  (" << at.x() << ", " << at.y() << ") " << what << ": " << PixelAt(shot, at)
+                   << '\n';
+    };
+    for (int y = kDrawingArea.top(); y <= kDrawingArea.bottom(); ++y)
+        for (int x = kDrawingArea.left(); x <= kDrawingArea.right(); ++x)
+            if (PixelAt(shot, {x, y}) != kBlack)
+                report({x, y}, "inside, not black");
+    const QRect ring = kDrawingArea.adjusted(-1, -1, 1, 1);
+    for (int i = ring.left(); i <= ring.right(); ++i)
+        for (QPoint at : {QPoint(i, ring.top()), QPoint(i, ring.bottom())})
+            if (PixelAt(shot, at) == kBlack)
+                report(at, "outside, black");
+    for (int i = ring.top(); i <= ring.bottom(); ++i)
+        for (QPoint at : {QPoint(ring.left(), i), QPoint(ring.right(), i)})
+            if (PixelAt(shot, at) == kBlack)
+                report(at, "outside, black");
+    if (count > 10)
+        faults << "  ... " << count - 10 << " more\n";
+    return faults.str();
+}
+
+// Before its first paint a window shows what lay beneath it, black as well.
+bool ShowsDrawingArea(const QImage& shot)
+{
+    return DrawingAreaFaults(shot).empty();
+}
+
+TEST_P(WindowE2ETest, WindowIsTitledAndAcceptsDeleteWindow)
+{
+    EXPECT_EQ(session_->title(app_->window()), "Zorvi1");
+    EXPECT_TRUE(session_->supportsDeleteWindow(app_->window()));
+}
+
+TEST_P(WindowE2ETest, DrawingAreaIsBlackInsideItsBounds)
+{
+    const QImage shot = app_->waitForScreenshot(ShowsDrawingArea);
+    SaveArtifact(shot, "client");
+    const std::string faults = DrawingAreaFaults(shot);
+    EXPECT_TRUE(faults.empty()) << "drawing area at (8, 8), 500 x 500:\n" << faults;
+}
+
+TEST_P(WindowE2ETest, ClosingTheWindowEndsTheProgramWithExitCodeZero)
+{
+    app_->waitForScreenshot(ShowsDrawingArea);
+    app_->close();
+    const auto status = app_->waitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program still runs after WM_DELETE_WINDOW";
+    EXPECT_EQ(*status, 0) << app_->errorOutput();
+}
+
+TEST_P(WindowE2ETest, WindowStandsAtItsDesignedPlaceAndSize)
+{
+    const QRect frame = app_->frameRect();
+    const QRect client = app_->clientRect();
+    SaveArtifact(session_->grabScreen(), "screen");
+    RecordProperty("frame", std::to_string(frame.width()) + "x" + std::to_string(frame.height()));
+    RecordProperty("client", std::to_string(client.width()) + "x" + std::to_string(client.height()));
+
+    EXPECT_EQ(frame.topLeft(), kWindowCorner)
+        << "frame at (" << frame.x() << ", " << frame.y() << ")";
+    EXPECT_GE(client.width(), kClientSize.width());
+    EXPECT_GE(client.height(), kClientSize.height());
+    if (GetParam() == WindowManager::Openbox)
+        EXPECT_TRUE(frame.contains(client, true)) << "the client area lies inside its frame";
+    else
+        EXPECT_EQ(frame, client) << "without a manager the window has no frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowE2ETest,
+                         ::testing::Values(WindowManager::Bare, WindowManager::Openbox),
+                         [](const auto& info) { return Name(info.param); });
+
+}  // namespace
+}  // namespace e2e
