@@ -95,11 +95,14 @@ TEST_P(WindowE2ETest, ClosingTheWindowEndsTheProgramWithExitCodeZero)
     app_->close();
     const auto status = app_->waitForExit();
     ASSERT_TRUE(status.has_value()) << "the program still runs after WM_DELETE_WINDOW";
-    EXPECT_EQ(*status, 0) << app_->errorOutput();
+    EXPECT_EQ(*status, 0);
 }
 
 TEST_P(WindowE2ETest, WindowStandsAtItsDesignedPlaceAndSize)
 {
+    // Measured once the program has shown its first picture: the window
+    // manager frames and places the window after it is mapped.
+    app_->waitForScreenshot(ShowsDrawingArea);
     const QRect frame = app_->frameRect();
     const QRect client = app_->clientRect();
     SaveArtifact(session_->grabScreen(), "screen");
