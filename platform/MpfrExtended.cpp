@@ -167,23 +167,23 @@ Encoding finish(mpfr_ptr result, int ternary)
 
 using BinaryOperation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
 
-Encoding apply(BinaryOperation operation, const MpfrExtended& a, const MpfrExtended& b)
+Encoding apply(BinaryOperation operation, const Encoding& a, const Encoding& b)
 {
     X87Range range;
     Scratch x, y, result;
-    load(x.get(), unpack(a.toBytes()));
-    load(y.get(), unpack(b.toBytes()));
+    load(x.get(), a);
+    load(y.get(), b);
     return finish(result.get(), operation(result.get(), x.get(), y.get(), MPFR_RNDN));
 }
 
 using Predicate = int (*)(mpfr_srcptr, mpfr_srcptr);
 
-bool holds(Predicate predicate, const MpfrExtended& a, const MpfrExtended& b)
+bool holds(Predicate predicate, const Encoding& a, const Encoding& b)
 {
     X87Range range;
     Scratch x, y;
-    load(x.get(), unpack(a.toBytes()));
-    load(y.get(), unpack(b.toBytes()));
+    load(x.get(), a);
+    load(y.get(), b);
     return predicate(x.get(), y.get()) != 0;
 }
 
@@ -276,25 +276,25 @@ ExtendedBytes MpfrExtended::toBytes() const
 
 MpfrExtended operator+(const MpfrExtended& a, const MpfrExtended& b)
 {
-    const Encoding result = apply(mpfr_add, a, b);
+    const Encoding result = apply(mpfr_add, {a.significand_, a.signExponent_}, {b.significand_, b.signExponent_});
     return MpfrExtended(result.significand, result.signExponent);
 }
 
 MpfrExtended operator-(const MpfrExtended& a, const MpfrExtended& b)
 {
-    const Encoding result = apply(mpfr_sub, a, b);
+    const Encoding result = apply(mpfr_sub, {a.significand_, a.signExponent_}, {b.significand_, b.signExponent_});
     return MpfrExtended(result.significand, result.signExponent);
 }
 
 MpfrExtended operator*(const MpfrExtended& a, const MpfrExtended& b)
 {
-    const Encoding result = apply(mpfr_mul, a, b);
+    const Encoding result = apply(mpfr_mul, {a.significand_, a.signExponent_}, {b.significand_, b.signExponent_});
     return MpfrExtended(result.significand, result.signExponent);
 }
 
 MpfrExtended operator/(const MpfrExtended& a, const MpfrExtended& b)
 {
-    const Encoding result = apply(mpfr_div, a, b);
+    const Encoding result = apply(mpfr_div, {a.significand_, a.signExponent_}, {b.significand_, b.signExponent_});
     return MpfrExtended(result.significand, result.signExponent);
 }
 
@@ -309,19 +309,19 @@ MpfrExtended MpfrExtended::operator-() const
 
 bool operator<(const MpfrExtended& a, const MpfrExtended& b)
 {
-    return holds(mpfr_less_p, a, b);
+    return holds(mpfr_less_p, {a.significand_, a.signExponent_}, {b.significand_, b.signExponent_});
 }
 
 bool operator==(const MpfrExtended& a, const MpfrExtended& b)
 {
-    return holds(mpfr_equal_p, a, b);
+    return holds(mpfr_equal_p, {a.significand_, a.signExponent_}, {b.significand_, b.signExponent_});
 }
 
 double MpfrExtended::toDouble() const
 {
     X87Range range;
     Scratch x;
-    load(x.get(), unpack(toBytes()));
+    load(x.get(), {significand_, signExponent_});
     return mpfr_get_d(x.get(), MPFR_RNDN);
 }
 
@@ -331,7 +331,7 @@ std::int32_t MpfrExtended::roundToInt32() const
     constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
     X87Range range;
     Scratch x;
-    load(x.get(), unpack(toBytes()));
+    load(x.get(), {significand_, signExponent_});
     if (mpfr_nan_p(x.get()) || mpfr_cmp_si(x.get(), kMin) <= 0)
         return kMin;
     if (mpfr_cmp_si(x.get(), kMax) >= 0)
