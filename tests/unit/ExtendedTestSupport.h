@@ -33,6 +33,12 @@ inline platform::ExtendedBytes powerOfTwo(int power, bool negative = false)
     return bits(negative, static_cast<std::uint16_t>(kBias + power), kIntegerBit);
 }
 
+// The fern's coefficients and thresholds.
+constexpr const char* kFernDecimals[] = {
+    "0.01", "0.86", "0.93", "0.85", "0.04", "-0.04", "0.16", "0.2", "-0.26",
+    "0.23", "0.22", "1.6", "-0.15", "0.28", "0.26", "0.24", "0.44",
+};
+
 const platform::ExtendedBytes kCanonicalNaN = bits(false, kMaxField, 0xC000'0000'0000'0000);
 
 // "-3FFF:8000000000000000" for -1: readable in a failure message.

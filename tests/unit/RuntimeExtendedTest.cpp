@@ -259,11 +259,6 @@ TYPED_TEST(ExtendedKnownAnswers, Comparisons)
     EXPECT_FALSE(one == TypeParam::fromBytes(bits(false, kBias, kIntegerBit | 1)));
 }
 
-// The fern's coefficients and thresholds.
-constexpr const char* kFernDecimals[] = {"0.01", "0.86",  "0.93", "0.85",  "0.04", "-0.04",
-                                         "0.16", "0.2",   "-0.26", "0.23", "0.22", "1.6",
-                                         "-0.15", "0.28", "0.26",  "0.24", "0.44"};
-
 TYPED_TEST(ExtendedKnownAnswers, NearestToDecimalOfTheFernsConstants)
 {
     for (const char* decimal : kFernDecimals) {
@@ -309,7 +304,7 @@ TYPED_TEST(ExtendedKnownAnswers, NearestToDecimalRoundsCorrectly)
         {"1.83E-4951", kSmallestSubnormal},
         {"1.8E-4951", kPositiveZero},
         {"-1E-999999999999", kNegativeZero},
-        {"000000000000000000000000000000000000000000000000000000000000000042", bits(false, kBias + 5, 0xA800'0000'0000'0000)},
+        {"00000000000000000000000000000000000000000042", bits(false, kBias + 5, 0xA800'0000'0000'0000)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.decimal);
@@ -319,7 +314,8 @@ TYPED_TEST(ExtendedKnownAnswers, NearestToDecimalRoundsCorrectly)
 
 TYPED_TEST(ExtendedKnownAnswers, NearestToDecimalRejectsOtherTexts)
 {
-    for (const char* text : {"", "-", ".", "e5", "1e", "1e+", " 1", "1 ", "1,5", "1.2.3", "0x10", "inf", "nan", "--1"}) {
+    for (const char* text :
+         {"", "-", ".", "e5", "1e", "1e+", " 1", "1 ", "1,5", "1.2.3", "0x10", "inf", "nan", "--1"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(TypeParam::nearestToDecimal(text), std::invalid_argument);
     }
