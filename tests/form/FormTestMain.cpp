@@ -1,0 +1,34 @@
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QString>
+#include <gtest/gtest.h>
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform warns at every fixed-size dialog, such as each error
+// box; that says nothing about the program.
+void DropOffscreenNoise(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    if (previousHandler != nullptr)
+        previousHandler(type, context, message);
+}
+
+}  // namespace
+
+// Form tests run on Qt's offscreen platform unless told otherwise, on the
+// program's own toolkit settings.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    previousHandler = qInstallMessageHandler(DropOffscreenNoise);
+    QApplication app(argc, argv);
+    platform::ConfigureToolkit();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

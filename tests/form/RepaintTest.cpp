@@ -1,0 +1,164 @@
+#include "platform/Image.h"
+
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using platform::TColor;
+using platform::TImage;
+
+namespace {
+
+constexpr TColor kAqua = platform::clAqua;
+constexpr int kSettleMs = 50;
+constexpr int kPatienceMs = 2000;
+
+int Area(const QRegion& region)
+{
+    int area = 0;
+    for (const QRect& rect : region)
+        area += rect.width() * rect.height();
+    return area;
+}
+
+// Collects the regions the drawing area is asked to repaint.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+    int events = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted |= static_cast<QPaintEvent*>(event)->region();
+            ++events;
+        }
+        return false;
+    }
+};
+
+// A shown window holding a 500 x 500 drawing area whose raster exists and has
+// been painted once.
+class RepaintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window_ = std::make_unique<QWidget>();
+        window_->resize(520, 520);
+        image_ = new TImage(window_.get());
+        image_->setGeometry(8, 8, 500, 500);
+        image_->Canvas();
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        settle();
+        image_->installEventFilter(&recorder_);
+    }
+
+    // Lets the event loop run until nothing is painted for a while.
+    void settle()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        int seen = -1;
+        while (seen != recorder_.events && clock.elapsed() < kPatienceMs) {
+            seen = recorder_.events;
+            QTest::qWait(kSettleMs);
+        }
+    }
+
+    // Waits for the repaints the writes asked for.
+    QRegion repainted()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (recorder_.events == 0 && clock.elapsed() < kPatienceMs)
+            QTest::qWait(5);
+        settle();
+        return recorder_.painted;
+    }
+
+    // The 21 pixels of a 5 x 5 block without its corners, written from the
+    // centre outwards as a marker is.
+    void marker(int cx, int cy, TColor color)
+    {
+        for (int ring = 0; ring <= 2; ++ring)
+            for (int dy = -ring; dy <= ring; ++dy)
+                for (int dx = -ring; dx <= ring; ++dx)
+                    if ((std::abs(dx) == ring || std::abs(dy) == ring) &&
+                        !(std::abs(dx) == 2 && std::abs(dy) == 2))
+                        image_->Canvas().SetPixel(cx + dx, cy + dy, color);
+    }
+
+    std::unique_ptr<QWidget> window_;
+    TImage* image_ = nullptr;
+    PaintRecorder recorder_;
+};
+
+TEST_F(RepaintTest, AMarkerRepaintsOnlyItsBlock)
+{
+    marker(100, 120, kAqua);
+    const QRegion painted = repainted();
+    ASSERT_FALSE(painted.isEmpty());
+    EXPECT_TRUE((painted - QRect(98, 118, 5, 5)).isEmpty()) << painted.boundingRect().width();
+}
+
+TEST_F(RepaintTest, NothingIsRepaintedUntilTheHandlerReturns)
+{
+    marker(100, 120, kAqua);
+    EXPECT_EQ(recorder_.events, 0);
+    EXPECT_FALSE(repainted().isEmpty());
+}
+
+TEST_F(RepaintTest, TwoMarkersRepaintWithinTheirTwoBlocks)
+{
+    const QRegion blocks = QRegion(48, 48, 5, 5) | QRegion(398, 298, 5, 5);
+    marker(50, 50, kAqua);
+    marker(400, 300, platform::clGreen);
+    const QRegion painted = repainted();
+    EXPECT_TRUE(painted.intersects(QRect(48, 48, 5, 5)));
+    EXPECT_TRUE(painted.intersects(QRect(398, 298, 5, 5)));
+    EXPECT_TRUE((painted - blocks).isEmpty()) << painted.boundingRect().width();
+}
+
+TEST_F(RepaintTest, ManyScatteredPixelsNeverRepaintTheWholeRaster)
+{
+    for (int i = 0; i < 20; ++i)
+        image_->Canvas().SetPixel(20 * i + 5, 23 * i + 3, platform::clBlack);
+    const QRegion painted = repainted();
+    ASSERT_FALSE(painted.isEmpty());
+    EXPECT_LE(Area(painted), 20 * 5 * 5);
+}
+
+TEST_F(RepaintTest, AFillRepaintsWhatItFilled)
+{
+    image_->Canvas().SetBrushColor(platform::clBlack);
+    image_->Canvas().FillRect({0, 0, 500, 500});
+    EXPECT_EQ(repainted(), QRegion(image_->rect()));
+}
+
+TEST_F(RepaintTest, RasterShowsWithoutSmoothingAtAnyDevicePixelRatio)
+{
+    auto image = std::make_unique<TImage>();
+    image->resize(8, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            image->Canvas().SetPixel(x, y, (x + y) % 2 ? platform::clBlack : platform::clYellow);
+    const QImage& raster = image->Picture();
+    for (const int ratio : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "device-pixel ratio " << ratio);
+        QImage device(8 * ratio, 6 * ratio, QImage::Format_RGB32);
+        device.setDevicePixelRatio(ratio);
+        device.fill(Qt::red);
+        image->render(&device);
+        for (int y = 0; y < device.height(); ++y)
+            for (int x = 0; x < device.width(); ++x)
+                ASSERT_EQ(device.pixel(x, y), raster.pixel(x / ratio, y / ratio))
+                    << "at device pixel " << x << ", " << y;
+    }
+}
+
+}  // namespace
