@@ -3,10 +3,12 @@
 #include "platform/Exceptions.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -52,9 +54,9 @@ QString RealToText(double value, QChar decimalSeparator)
     // "d.dddddddddddddde±x": the digits rounded to 15, and the exponent after
     // that rounding, independent of the C locale.
     char buffer[32];
-    const auto [end, error] = std::to_chars(std::begin(buffer), std::end(buffer), std::fabs(value),
-                                            std::chars_format::scientific, kSignificantDigits - 1);
-    const std::string_view scientific(buffer, static_cast<std::size_t>(end - buffer));
+    const std::to_chars_result written = std::to_chars(std::begin(buffer), std::end(buffer), std::fabs(value),
+                                                       std::chars_format::scientific, kSignificantDigits - 1);
+    const std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));
     const auto ePosition = scientific.find('e');
     std::string digits;
     for (char c : scientific.substr(0, ePosition)) {

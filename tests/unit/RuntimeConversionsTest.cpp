@@ -5,8 +5,14 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <string>
 
 using platform::EConvertError;
 using platform::IntToText;
@@ -69,6 +75,25 @@ TEST(RealToText, UsesTheGivenSeparator)
         SCOPED_TRACE(row.name);
         const QString expected = QString::fromLatin1(row.text).replace(u'.', u',');
         EXPECT_EQ(RealToText(row.value, u','), expected);
+    }
+}
+
+// The text names the same decimal as C's "%.15G" (this process keeps the C
+// locale), for doubles of every magnitude.
+TEST(RealToText, SameDecimalAsCsGeneralFormat)
+{
+    std::mt19937_64 random(15);
+    for (int i = 0; i < 100'000; ++i) {
+        // Every other one near the fixed notation's range.
+        const std::uint64_t bits = random();
+        const double value = i % 2 == 0 ? std::bit_cast<double>(bits)
+                                        : std::ldexp(static_cast<double>(bits >> 11), static_cast<int>(bits % 80) - 80);
+        if (!std::isfinite(value))
+            continue;
+        char general[32];
+        std::snprintf(general, sizeof general, "%.15G", value);
+        const std::string text = RealToText(value, u'.').toStdString();
+        ASSERT_EQ(std::strtod(text.c_str(), nullptr), std::strtod(general, nullptr)) << text << " vs " << general;
     }
 }
 
