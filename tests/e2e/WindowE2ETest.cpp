@@ -15,7 +15,8 @@ namespace {
 
 constexpr QRect kDrawingArea(8, 8, 500, 500);
 constexpr QPoint kWindowCorner(27, 11);
-constexpr QSize kClientSize(713, 545);
+constexpr QSize kOuterSize(727, 579);
+constexpr QSize kSmallestClientSize(713, 545);
 
 const Environment kUserLocale{{"LANG", "C.UTF-8"}};
 
@@ -106,13 +107,14 @@ TEST_P(WindowE2ETest, WindowStandsAtItsDesignedPlaceAndSize)
     const QRect frame = app_->frameRect();
     const QRect client = app_->clientRect();
     SaveArtifact(session_->grabScreen(), "screen");
-    RecordProperty("frame", std::to_string(frame.width()) + "x" + std::to_string(frame.height()));
-    RecordProperty("client", std::to_string(client.width()) + "x" + std::to_string(client.height()));
 
     EXPECT_EQ(frame.topLeft(), kWindowCorner)
         << "frame at (" << frame.x() << ", " << frame.y() << ")";
-    EXPECT_GE(client.width(), kClientSize.width());
-    EXPECT_GE(client.height(), kClientSize.height());
+    // The outer size is the designed one whatever the frame measures, and
+    // the client area never gets smaller than the layout needs.
+    EXPECT_EQ(frame.size(), kOuterSize) << frame.width() << " x " << frame.height();
+    EXPECT_GE(client.width(), kSmallestClientSize.width());
+    EXPECT_GE(client.height(), kSmallestClientSize.height());
     if (GetParam() == WindowManager::Openbox)
         EXPECT_TRUE(frame.contains(client, true)) << "the client area lies inside its frame";
     else

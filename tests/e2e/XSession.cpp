@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -153,6 +152,8 @@ struct Channel {
     }
     int value(unsigned long pixel) const
     {
+        if (bits == 0)
+            return 0;
         const unsigned long raw = (pixel >> shift) & ((1ul << bits) - 1);
         return bits == 8 ? int(raw) : int(raw * 255 / ((1ul << bits) - 1));
     }
