@@ -16,6 +16,10 @@ TEST_PACKAGES=(
   openbox               # the window manager some of them run under
   xdotool               # their mouse and keyboard
   libx11-dev            # their screenshots and window lookups
+  desktop-file-utils    # desktop-file-validate, for the menu entry
+  appstream             # appstreamcli, for the AppStream metadata
+  dpkg-dev              # dpkg-shlibdeps, which cpack asks for the package's dependencies
+  file                  # which cpack uses to find the binaries to ask about
 )
 
 # Prints the packages among "$@" that are not installed.
