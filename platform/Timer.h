@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+class QEvent;
 class QSocketNotifier;
 
 namespace platform {
@@ -15,6 +16,9 @@ namespace platform {
 // keep the grid of the interval, merge when late, and are dispatched on the
 // user-interface thread between other events. A refused timer throws
 // EOutOfResources "Not enough timers available".
+//
+// Assign OnTimer before enabling: a timer without a handler takes no
+// window-system timer, and the handler is looked at only when it restarts.
 class TTimer : public QObject {
 public:
     explicit TTimer(QObject* parent = nullptr);
@@ -31,19 +35,32 @@ public:
     bool IsArmed() const;
 
     // Test seams: dispatch one tick as the event loop would, if the timer is
-    // armed; and make the window system refuse every new timer.
+    // armed; make the window system refuse every new timer; and the time left
+    // until the next expiry in milliseconds, rounded up (0 when not armed).
     void TickForTesting();
     static void SetRefuseTimersForTesting(bool refuse);
+    std::uint64_t RemainingForTesting() const;
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void restart();
+    void arm();
     void disarm();
-    void onExpired();
+    void onReadable();
+    void onTickEvent();
+    void dispatchTick();
+    void updateNotifier();
 
     std::uint32_t interval_ = 1000;
     bool enabled_ = true;
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
+    // A tick event waits in the queue; the descriptor is read when it arrives.
+    bool tickPosted_ = false;
+    // OnTimer is running; a nested event loop must not start it again.
+    bool running_ = false;
 };
 
 }  // namespace platform

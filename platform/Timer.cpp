@@ -1,0 +1,193 @@
+#include "platform/Timer.h"
+
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint64_t kNanosecondsPerMillisecond = 1'000'000;
+constexpr std::uint32_t kMillisecondsPerSecond = 1'000;
+bool refuseTimers = false;
+
+[[noreturn]] void refuse()
+{
+    throw EOutOfResources(QStringLiteral("Not enough timers available"));
+}
+
+QEvent::Type tickEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+timespec toTimespec(std::uint32_t milliseconds)
+{
+    timespec result{};
+    result.tv_sec = static_cast<time_t>(milliseconds / kMillisecondsPerSecond);
+    result.tv_nsec = static_cast<long>((milliseconds % kMillisecondsPerSecond) * kNanosecondsPerMillisecond);
+    return result;
+}
+
+}  // namespace
+
+TTimer::TTimer(QObject* parent) : QObject(parent) {}
+
+TTimer::~TTimer()
+{
+    disarm();
+}
+
+void TTimer::SetInterval(std::uint32_t milliseconds)
+{
+    if (milliseconds == interval_)
+        return;
+    interval_ = milliseconds;
+    restart();
+}
+
+void TTimer::SetEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    restart();
+}
+
+bool TTimer::IsArmed() const
+{
+    return fd_ >= 0;
+}
+
+void TTimer::TickForTesting()
+{
+    if (IsArmed() && !running_)
+        dispatchTick();
+}
+
+void TTimer::SetRefuseTimersForTesting(bool refuse)
+{
+    refuseTimers = refuse;
+}
+
+std::uint64_t TTimer::RemainingForTesting() const
+{
+    itimerspec current{};
+    if (fd_ < 0 || ::timerfd_gettime(fd_, &current) != 0)
+        return 0;
+    const std::uint64_t nanoseconds = static_cast<std::uint64_t>(current.it_value.tv_sec) * kMillisecondsPerSecond
+                                          * kNanosecondsPerMillisecond
+                                      + static_cast<std::uint64_t>(current.it_value.tv_nsec);
+    return (nanoseconds + kNanosecondsPerMillisecond - 1) / kNanosecondsPerMillisecond;
+}
+
+bool TTimer::event(QEvent* event)
+{
+    if (event->type() == tickEventType()) {
+        onTickEvent();
+        return true;
+    }
+    return QObject::event(event);
+}
+
+void TTimer::restart()
+{
+    disarm();
+    if (enabled_ && interval_ != 0 && OnTimer)
+        arm();
+}
+
+void TTimer::arm()
+{
+    if (refuseTimers)
+        refuse();
+    const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (fd < 0)
+        refuse();
+    // A periodic timer keeps the grid of the interval however late a tick is.
+    itimerspec period{};
+    period.it_value = toTimespec(interval_);
+    period.it_interval = period.it_value;
+    if (::timerfd_settime(fd, 0, &period, nullptr) != 0) {
+        ::close(fd);
+        refuse();
+    }
+    fd_ = fd;
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &TTimer::onReadable);
+    updateNotifier();
+}
+
+void TTimer::disarm()
+{
+    if (tickPosted_) {
+        QCoreApplication::removePostedEvents(this, tickEventType());
+        tickPosted_ = false;
+    }
+    notifier_.reset();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+// The expiry goes through the event queue at the lowest priority, so that
+// input already waiting is handled first and may still stop the timer.
+void TTimer::onReadable()
+{
+    tickPosted_ = true;
+    updateNotifier();
+    QCoreApplication::postEvent(this, new QEvent(tickEventType()), Qt::LowEventPriority);
+}
+
+void TTimer::onTickEvent()
+{
+    tickPosted_ = false;
+    if (!running_ && IsArmed()) {
+        // Any number of expirations since the last read is one tick.
+        std::uint64_t expirations = 0;
+        ssize_t got = 0;
+        do {
+            got = ::read(fd_, &expirations, sizeof expirations);
+        } while (got < 0 && errno == EINTR);
+        if (got == static_cast<ssize_t>(sizeof expirations)) {
+            dispatchTick();
+            return;
+        }
+    }
+    updateNotifier();
+}
+
+void TTimer::dispatchTick()
+{
+    // A copy, so that a handler may replace OnTimer while it runs.
+    const TNotifyEvent handler = OnTimer;
+    if (handler) {
+        running_ = true;
+        updateNotifier();
+        const QPointer<TTimer> alive(this);
+        Application::Dispatch(handler, this);
+        if (!alive)
+            return;
+        running_ = false;
+    }
+    updateNotifier();
+}
+
+void TTimer::updateNotifier()
+{
+    if (notifier_)
+        notifier_->setEnabled(!running_ && !tickPosted_);
+}
+
+}  // namespace platform
