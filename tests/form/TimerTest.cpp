@@ -1,0 +1,427 @@
+#include "platform/Exceptions.h"
+#include "platform/Timer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+using platform::TTimer;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t kLongInterval = 10'000;
+// Far more than any test waits, and far less than the intervals it holds.
+constexpr std::uint64_t kSlack = 1'000;
+constexpr auto kTickDeadline = 5s;
+
+// Lets the thread run late without looking at events, as a busy handler would.
+void stayBusy(std::chrono::milliseconds duration)
+{
+    std::this_thread::sleep_for(duration);
+}
+
+// Runs the event loop for a while, ticks included.
+void processEventsFor(std::chrono::milliseconds duration)
+{
+    QTest::qWait(static_cast<int>(duration.count()));
+}
+
+// One pass of the event loop at a time until `done`, so that a burst of ticks
+// queued at once would be seen as a burst.
+bool processUntil(const std::function<bool()>& done)
+{
+    const QDeadlineTimer deadline(kTickDeadline);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+class TimerTest : public ::testing::Test {
+protected:
+    void SetUp() override { countTicks(); }
+
+    void TearDown() override { TTimer::SetRefuseTimersForTesting(false); }
+
+    // As the form leaves it at load, then started the way the Auto button does.
+    void start(std::uint32_t interval)
+    {
+        timer.SetEnabled(false);
+        timer.SetInterval(interval);
+        timer.SetEnabled(true);
+    }
+
+    void countTicks()
+    {
+        ticks = 0;
+        lastSender = nullptr;
+        timer.OnTimer = [this](QObject* sender) {
+            ++ticks;
+            lastSender = sender;
+        };
+    }
+
+    TTimer timer;
+    int ticks = 0;
+    QObject* lastSender = nullptr;
+};
+
+TEST(TimerDefaults, StartsEnabledAtOneSecondWithoutTakingATimer)
+{
+    TTimer timer;
+    EXPECT_EQ(timer.Interval(), 1000u);
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_FALSE(timer.IsArmed());
+
+    // Still no handler: a change restarts nothing.
+    timer.SetInterval(5);
+    EXPECT_FALSE(timer.IsArmed());
+}
+
+TEST_F(TimerTest, ArmsForTheWholeIntervalAsGiven)
+{
+    struct Row {
+        const char* name;
+        std::uint32_t interval;
+    };
+    const Row rows[] = {
+        {"one millisecond", 1},
+        {"ten seconds", kLongInterval},
+        {"largest signed 32-bit value", 0x7FFF'FFFFu},
+        {"two to the 31", 0x8000'0000u},
+        {"largest unsigned 32-bit value", 0xFFFF'FFFFu},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        start(row.interval);
+        EXPECT_TRUE(timer.Enabled());
+        EXPECT_EQ(timer.Interval(), row.interval);
+        ASSERT_TRUE(timer.IsArmed());
+        const std::uint64_t remaining = timer.RemainingForTesting();
+        EXPECT_LE(remaining, row.interval);
+        EXPECT_GE(remaining + kSlack, row.interval);
+    }
+}
+
+TEST_F(TimerTest, TicksComeOneIntervalApart)
+{
+    start(500);
+    processEventsFor(100ms);
+    EXPECT_EQ(ticks, 0);
+    ASSERT_TRUE(processUntil([this] { return ticks > 0; }));
+    EXPECT_EQ(lastSender, &timer);
+    processEventsFor(100ms);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(TimerTest, OnlyARealChangeRestarts)
+{
+    struct Row {
+        const char* name;
+        std::function<void(TTimer&)> change;
+        bool restarts;
+        std::uint32_t intervalAfter;
+    };
+    const Row rows[] = {
+        {"another interval", [](TTimer& t) { t.SetInterval(2 * kLongInterval); }, true, 2 * kLongInterval},
+        {"the same interval", [](TTimer& t) { t.SetInterval(kLongInterval); }, false, kLongInterval},
+        {"disabled and enabled", [](TTimer& t) { t.SetEnabled(false); t.SetEnabled(true); }, true, kLongInterval},
+        {"enabled while enabled", [](TTimer& t) { t.SetEnabled(true); }, false, kLongInterval},
+    };
+    constexpr auto kElapsed = 200ms;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        start(kLongInterval);
+        stayBusy(kElapsed);
+        const std::uint64_t before = timer.RemainingForTesting();
+        ASSERT_LE(before + kElapsed.count(), kLongInterval);
+
+        row.change(timer);
+        ASSERT_TRUE(timer.IsArmed());
+        const std::uint64_t after = timer.RemainingForTesting();
+        if (row.restarts)
+            EXPECT_GT(after + kElapsed.count() / 2, row.intervalAfter);
+        else
+            EXPECT_LE(after, before);
+    }
+}
+
+TEST_F(TimerTest, IntervalZeroCountsAsEnabledButNeverTicks)
+{
+    start(0);
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_FALSE(timer.IsArmed());
+    timer.TickForTesting();
+    processEventsFor(50ms);
+    EXPECT_EQ(ticks, 0);
+
+    // Interval 0 from a running timer stops it as well.
+    start(1);
+    ASSERT_TRUE(timer.IsArmed());
+    timer.SetInterval(0);
+    stayBusy(10ms);
+    processEventsFor(20ms);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_TRUE(timer.Enabled());
+}
+
+// A tick that fell due, seen or not yet seen by the event loop, is dropped by
+// a change that comes before it is dispatched.
+TEST_F(TimerTest, NoTickFromBeforeAChange)
+{
+    struct Row {
+        const char* name;
+        int passesBeforeChange;
+        std::function<void(TTimer&)> change;
+    };
+    const Row rows[] = {
+        {"disabled, tick not yet seen", 0, [](TTimer& t) { t.SetEnabled(false); }},
+        {"disabled, tick seen", 1, [](TTimer& t) { t.SetEnabled(false); }},
+        {"interval changed, tick not yet seen", 0, [](TTimer& t) { t.SetInterval(kLongInterval); }},
+        {"interval changed, tick seen", 1, [](TTimer& t) { t.SetInterval(kLongInterval); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        start(1);
+        stayBusy(20ms);
+        for (int pass = 0; pass < row.passesBeforeChange && ticks == 0; ++pass)
+            QCoreApplication::processEvents();
+        const int ticksBefore = ticks;
+        row.change(timer);
+        processEventsFor(50ms);
+        EXPECT_EQ(ticks, ticksBefore);
+        timer.SetEnabled(false);
+        ticks = 0;
+    }
+}
+
+TEST_F(TimerTest, LateTicksMergeIntoOne)
+{
+    start(1);
+    stayBusy(50ms);
+    ASSERT_TRUE(processUntil([this] { return ticks > 0; }));
+    EXPECT_EQ(ticks, 1);
+    // Missed ticks are not made up: the next one keeps the grid.
+    EXPECT_LE(timer.RemainingForTesting(), 1u);
+}
+
+TEST_F(TimerTest, RefusedTimerThrowsStaysEnabledAndNeverTicks)
+{
+    struct Row {
+        const char* name;
+        bool enabledBefore;
+        std::function<void(TTimer&)> change;
+    };
+    const Row rows[] = {
+        {"enabled", false, [](TTimer& t) { t.SetEnabled(true); }},
+        {"interval changed while enabled", true, [](TTimer& t) { t.SetInterval(2); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        timer.SetEnabled(false);
+        timer.SetInterval(1);
+        timer.SetEnabled(row.enabledBefore);
+        TTimer::SetRefuseTimersForTesting(true);
+
+        try {
+            row.change(timer);
+            ADD_FAILURE() << "no exception";
+        } catch (const platform::EOutOfResources& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Not enough timers available"));
+            EXPECT_STREQ(error.what(), "Not enough timers available");
+        }
+        EXPECT_TRUE(timer.Enabled());
+        EXPECT_FALSE(timer.IsArmed());
+        timer.TickForTesting();
+        processEventsFor(30ms);
+        EXPECT_EQ(ticks, 0);
+
+        // Once timers are available again, the next change arms it.
+        TTimer::SetRefuseTimersForTesting(false);
+        timer.SetInterval(kLongInterval);
+        EXPECT_TRUE(timer.IsArmed());
+    }
+}
+
+TEST_F(TimerTest, TickForTestingTicksOnlyAnArmedTimer)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> setUp;
+        bool armed;
+    };
+    const Row rows[] = {
+        {"enabled", [this] { start(kLongInterval); }, true},
+        {"disabled",
+         [this] {
+             start(kLongInterval);
+             timer.SetEnabled(false);
+         },
+         false},
+        {"interval 0", [this] { start(0); }, false},
+        {"no handler",
+         [this] {
+             timer.SetEnabled(false);
+             timer.OnTimer = nullptr;
+             timer.SetEnabled(true);
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        countTicks();
+        row.setUp();
+        EXPECT_EQ(timer.IsArmed(), row.armed);
+        timer.TickForTesting();
+        EXPECT_EQ(ticks, row.armed ? 1 : 0);
+        EXPECT_EQ(lastSender, row.armed ? &timer : nullptr);
+    }
+}
+
+// A handler that runs a nested event loop, as a modal error box does, gets no
+// tick of its own timer inside it; the tick due meanwhile comes after it.
+TEST_F(TimerTest, NoTickInsideItsOwnHandler)
+{
+    struct Row {
+        const char* name;
+        bool firstTickForTesting;
+    };
+    const Row rows[] = {
+        {"tick from the event loop", false},
+        {"tick for testing while one is due", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int depth = 0;
+        int deepest = 0;
+        int handled = 0;
+        timer.OnTimer = [&](QObject*) {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            if (handled++ == 0) {
+                QEventLoop nested;
+                QTimer::singleShot(20, &nested, &QEventLoop::quit);
+                nested.exec();
+            }
+            --depth;
+        };
+        start(1);
+        if (row.firstTickForTesting) {
+            stayBusy(5ms);
+            QCoreApplication::processEvents();
+            timer.TickForTesting();
+        }
+        ASSERT_TRUE(processUntil([&] { return handled >= 2; }));
+        EXPECT_EQ(deepest, 1);
+        timer.SetEnabled(false);
+    }
+}
+
+// Input waiting when a tick falls due is handled first; a click that disables
+// the timer ends the ticks at once.
+TEST_F(TimerTest, ClickThatDisablesTheTimerEndsTheTicks)
+{
+    struct Row {
+        const char* name;
+        bool queued;
+        // Passes of the event loop between the tick falling due and the click:
+        // one lets the loop see the tick, which then waits behind the click.
+        int passesBeforeClick;
+    };
+    const Row rows[] = {
+        {"click delivered at once", false, 0},
+        {"click waiting in the queue", true, 0},
+        {"click queued after the due tick was seen", true, 1},
+    };
+    QPushButton enough(QStringLiteral("Enough"));
+    enough.resize(80, 24);
+    QObject::connect(&enough, &QPushButton::clicked, &enough, [this] { timer.SetEnabled(false); });
+    enough.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&enough));
+    const QPointF centre = QRectF(enough.rect()).center();
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ticks = 0;
+        start(1);
+        ASSERT_TRUE(processUntil([this] { return ticks >= 3; }));
+        stayBusy(5ms);
+        const int ticksAtClick = ticks;
+        for (int pass = 0; pass < row.passesBeforeClick; ++pass)
+            QCoreApplication::processEvents();
+        if (row.queued) {
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+                QCoreApplication::postEvent(&enough, new QMouseEvent(type, centre, enough.mapToGlobal(centre),
+                                                                     Qt::LeftButton, held, Qt::NoModifier));
+            }
+        } else {
+            QTest::mouseClick(&enough, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        }
+        processEventsFor(50ms);
+        EXPECT_FALSE(timer.Enabled());
+        EXPECT_EQ(ticks, ticksAtClick);
+    }
+}
+
+TEST(TimerLifetime, HandlerMayDestroyItsTimer)
+{
+    auto timer = std::make_unique<TTimer>();
+    timer->OnTimer = [&timer](QObject*) { timer.reset(); };
+    timer->SetInterval(1);
+    ASSERT_TRUE(processUntil([&timer] { return timer == nullptr; }));
+    processEventsFor(10ms);
+}
+
+TEST(TimerLifetime, DestroyedWithATickDue)
+{
+    int ticks = 0;
+    {
+        TTimer timer;
+        timer.OnTimer = [&ticks](QObject*) { ++ticks; };
+        timer.SetInterval(1);
+        stayBusy(10ms);
+        QCoreApplication::processEvents();
+    }
+    processEventsFor(10ms);
+    EXPECT_LE(ticks, 1);
+}
+
+TEST(TimerLifetime, GivesBackItsWindowSystemTimers)
+{
+    const auto openDescriptors = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
+    const auto before = openDescriptors();
+    {
+        std::vector<std::unique_ptr<TTimer>> timers;
+        for (int i = 0; i < 20; ++i) {
+            timers.push_back(std::make_unique<TTimer>());
+            timers.back()->OnTimer = [](QObject*) {};
+            for (std::uint32_t interval = 1; interval <= 10; ++interval)
+                timers.back()->SetInterval(interval);
+            timers.back()->SetEnabled(false);
+            timers.back()->SetEnabled(true);
+        }
+        EXPECT_EQ(openDescriptors(), before + static_cast<qsizetype>(timers.size()));
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+}  // namespace
