@@ -5,6 +5,7 @@
 // Usage: bench_timer [seconds per run]   (default 2; the platform comes from
 // QT_QPA_PLATFORM, offscreen when no display is set)
 
+#include "BenchSupport.h"
 #include "platform/Timer.h"
 
 #include <QApplication>
@@ -27,8 +28,6 @@ constexpr double kDefaultSeconds = 2.0;
 constexpr std::uint32_t kIntervals[] = {1, 2, 5, 10};
 constexpr int kSide = 200;
 constexpr int kBlock = 5;
-constexpr double kMillisecondsPerSecond = 1000.0;
-constexpr double kNanosecondsPerMillisecond = 1e6;
 
 // A raster that paints only what changed, like the drawing area.
 class Raster : public QWidget {
@@ -60,46 +59,6 @@ private:
     int position_ = 0;
 };
 
-// Counts ticks and keeps the time of the first and the last one, so that
-// the edges of a run do not count.
-class TickLog {
-public:
-    TickLog() { clock_.start(); }
-
-    void tick()
-    {
-        last_ = clock_.nsecsElapsed();
-        if (ticks_++ == 0)
-            first_ = last_;
-    }
-
-    // Ticks per second over the nominal rate of `interval` milliseconds.
-    double shareOfNominal(std::uint32_t interval) const
-    {
-        if (ticks_ < 2)
-            return 0.0;
-        const double span = static_cast<double>(last_ - first_) / kNanosecondsPerMillisecond;
-        return (ticks_ - 1) * static_cast<double>(interval) / span;
-    }
-
-private:
-    QElapsedTimer clock_;
-    int ticks_ = 0;
-    qint64 first_ = 0;
-    qint64 last_ = 0;
-};
-
-// Runs the event loop for `seconds` between `start` and `stop`.
-void run(double seconds, const std::function<void()>& start, const std::function<void()>& stop)
-{
-    QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(seconds * kMillisecondsPerSecond), Qt::PreciseTimer, &loop,
-                       &QEventLoop::quit);
-    start();
-    loop.exec();
-    stop();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -118,7 +77,7 @@ int main(int argc, char** argv)
                 qPrintable(QGuiApplication::platformName()));
     std::printf("%-10s %10s %10s %16s\n", "interval", "TTimer", "QTimer", "TTimer/QTimer");
     for (const std::uint32_t interval : kIntervals) {
-        TickLog oursLog;
+        bench::TickLog oursLog;
         platform::TTimer ours;
         ours.SetEnabled(false);
         ours.SetInterval(interval);
@@ -126,9 +85,9 @@ int main(int argc, char** argv)
             oursLog.tick();
             raster.step();
         };
-        run(seconds, [&] { ours.SetEnabled(true); }, [&] { ours.SetEnabled(false); });
+        bench::run(seconds, [&] { ours.SetEnabled(true); }, [&] { ours.SetEnabled(false); });
 
-        TickLog preciseLog;
+        bench::TickLog preciseLog;
         QTimer precise;
         precise.setTimerType(Qt::PreciseTimer);
         precise.setInterval(static_cast<int>(interval));
@@ -136,7 +95,7 @@ int main(int argc, char** argv)
             preciseLog.tick();
             raster.step();
         });
-        run(seconds, [&] { precise.start(); }, [&] { precise.stop(); });
+        bench::run(seconds, [&] { precise.start(); }, [&] { precise.stop(); });
 
         const double oursShare = oursLog.shareOfNominal(interval);
         const double preciseShare = preciseLog.shareOfNominal(interval);
