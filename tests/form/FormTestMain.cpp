@@ -21,11 +21,19 @@ void DropOffscreenNoise(QtMsgType type, const QMessageLogContext& context, const
 }  // namespace
 
 // Form tests run on Qt's offscreen platform unless told otherwise, on the
-// program's own toolkit settings.
+// program's own toolkit settings, in the locale the executable was built for
+// (C unless ZORVI1_TEST_LANG names another), whatever the caller's is.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef ZORVI1_TEST_LANG
+    qputenv("LANG", ZORVI1_TEST_LANG);
+#else
+    qputenv("LANG", "C.UTF-8");
+#endif
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_NUMERIC");
     previousHandler = qInstallMessageHandler(DropOffscreenNoise);
     QApplication app(argc, argv);
     platform::ConfigureToolkit();
