@@ -11,6 +11,7 @@
 #include <QMargins>
 #include <QPointer>
 #include <QSize>
+#include <QWindow>
 
 namespace platform {
 
@@ -23,9 +24,11 @@ constexpr QSize kSmallestClientSize{713, 545};
 constexpr int kFontPixelSize = 11;
 constexpr QChar kFullStop = u'.';
 
-// Keeps the main window's outer size at the designed one: the frame is only
-// known once the window manager has framed the window, so the client area is
-// fitted again whenever the frame margins change.
+// Keeps the main window's outer size at the designed one. The frame is only
+// known once the window manager has framed the window, at the latest when the
+// window is first exposed; resizing before that loses the window's position
+// under some window managers. The client area is fitted again whenever the
+// frame margins change.
 class OuterSizeKeeper : public QObject {
 public:
     explicit OuterSizeKeeper(QWidget* window) : QObject(window), window_(window)
@@ -33,8 +36,42 @@ public:
         window->installEventFilter(this);
     }
 
+    // Call once the window is shown and so has its native window.
+    void watchExposure()
+    {
+        QWindow* handle = window_->windowHandle();
+        if (handle == nullptr)
+            return;
+        handle->installEventFilter(this);
+        if (handle->isExposed()) {
+            exposed_ = true;
+            fit();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Expose:
+            exposed_ = exposed_ || watched == window_->windowHandle();
+            fit();
+            break;
+        case QEvent::Move:
+        case QEvent::WindowActivate:
+            fit();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
     void fit()
     {
+        if (!exposed_)
+            return;
         const QRect frame = window_->frameGeometry();
         const QRect client = window_->geometry();
         const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
@@ -48,26 +85,9 @@ public:
             window_->resize(wanted);
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == window_) {
-            switch (event->type()) {
-            case QEvent::Move:
-            case QEvent::Show:
-            case QEvent::WindowActivate:
-                fit();
-                break;
-            default:
-                break;
-            }
-        }
-        return false;
-    }
-
-private:
     QWidget* window_;
     QMargins margins_;
+    bool exposed_ = false;
     bool fitted_ = false;
 };
 
@@ -109,7 +129,7 @@ int Application::Run()
         mainForm_->show();
         // Without a window manager showing activates nothing.
         mainForm_->activateWindow();
-        keeper->fit();
+        keeper->watchExposure();
         QApplication::exec();
     }
     delete mainForm_;
