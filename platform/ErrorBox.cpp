@@ -1,6 +1,8 @@
 #include "platform/ErrorBox.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -16,6 +18,7 @@ constexpr int kFrameAllowanceWidth = 16;
 constexpr int kFrameAllowanceHeight = 48;
 constexpr QChar kEllipsis = u'\u2026';
 constexpr qsizetype kFirstTrial = 16;
+constexpr int kTallestMeasured = 1 << 20;
 
 QString ElidedInMiddle(const QString& text, qsizetype kept)
 {
@@ -47,15 +50,43 @@ protected:
     }
 
 private:
+    // Whether the box fits in `room` and shows all of its text: QMessageBox
+    // makes room for one unbreakable run of characters as for a single line
+    // and clips what it wraps below that.
     bool fits(const QSize& room) const
     {
-        return width() <= room.width() && height() <= room.height();
+        if (width() > room.width() || height() > room.height())
+            return false;
+        const QLabel* label = textLabel();
+        if (label == nullptr)
+            return true;
+        const QRect area = label->contentsRect();
+        const QRect needed = label->fontMetrics().boundingRect(
+            QRect(0, 0, area.width(), kTallestMeasured), Qt::TextWrapAnywhere, label->text());
+        return needed.height() <= area.height();
+    }
+
+    // Sets the text and lays the box out at once, so that it can be measured.
+    void showText(const QString& text)
+    {
+        setText(text);
+        layout()->activate();
+    }
+
+    const QLabel* textLabel() const
+    {
+        for (const QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (!label->text().isEmpty())
+                return label;
+        }
+        return nullptr;
     }
 
     void fitOnScreen()
     {
         const QRect available = screen()->availableGeometry();
         const QSize room = available.size() - QSize(kFrameAllowanceWidth, kFrameAllowanceHeight);
+        layout()->activate();
         if (!fits(room)) {
             // The longest middle-shortened text that fits: gallop up from a
             // few characters kept at either end, then bisect, so that no trial
@@ -63,7 +94,7 @@ private:
             qsizetype fitting = 0;
             qsizetype tooMany = text_.size() / 2 + 1;
             for (qsizetype kept = kFirstTrial; kept < tooMany; kept *= 2) {
-                setText(ElidedInMiddle(text_, kept));
+                showText(ElidedInMiddle(text_, kept));
                 if (!fits(room)) {
                     tooMany = kept;
                     break;
@@ -72,10 +103,10 @@ private:
             }
             while (tooMany - fitting > 1) {
                 const qsizetype kept = fitting + (tooMany - fitting) / 2;
-                setText(ElidedInMiddle(text_, kept));
+                showText(ElidedInMiddle(text_, kept));
                 (fits(room) ? fitting : tooMany) = kept;
             }
-            setText(ElidedInMiddle(text_, fitting));
+            showText(ElidedInMiddle(text_, fitting));
         }
         const QRect frame = frameGeometry();
         const int left = qBound(available.left(), frame.left(),

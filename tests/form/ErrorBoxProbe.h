@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -21,6 +22,8 @@ struct SeenBox {
     QRect frame;
     QRect okGlobal;
     QRect available;
+    // The text label has the height its wrapped text needs.
+    bool textWhole = false;
 };
 
 // Runs `trigger`; the modal box it opens is read and closed with OK from
@@ -45,6 +48,14 @@ inline SeenBox WatchErrorBox(const std::function<void()>& trigger)
         seen.hasOk = ok != nullptr;
         seen.frame = box->frameGeometry();
         seen.available = box->screen()->availableGeometry();
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() != seen.text)
+                continue;
+            const QRect area = label->contentsRect();
+            const QRect needed = label->fontMetrics().boundingRect(
+                QRect(0, 0, area.width(), 1 << 20), Qt::TextWrapAnywhere, label->text());
+            seen.textWhole = needed.height() <= area.height();
+        }
         if (ok != nullptr) {
             seen.okGlobal = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
             QTest::mouseClick(ok, Qt::LeftButton);

@@ -175,6 +175,7 @@ TEST_F(ErrorBoxTest, AHugeMessageKeepsTheBoxAndItsButtonOnTheScreen)
         EXPECT_TRUE(box.available.contains(box.frame))
             << box.frame.width() << " x " << box.frame.height();
         EXPECT_TRUE(box.available.contains(box.okGlobal));
+        EXPECT_TRUE(box.textWhole);
         EXPECT_LT(box.text.size(), message.size());
         EXPECT_TRUE(box.text.startsWith(message.left(3)));
         EXPECT_TRUE(box.text.endsWith(Application::ErrorText(message).right(3)));
@@ -187,6 +188,7 @@ TEST_F(ErrorBoxTest, AMessageThatFitsIsShownWhole)
     const SeenBox box = clickFailing([message] { throw platform::Exception(message); });
     ASSERT_TRUE(box.shown);
     EXPECT_EQ(box.text, message + ".");
+    EXPECT_TRUE(box.textWhole);
 }
 
 }  // namespace
