@@ -3,11 +3,14 @@
 #include "platform/ErrorBox.h"
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
+#include "platform/Style.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QIcon>
 #include <QMargins>
 #include <QPointer>
 #include <QSize>
@@ -22,6 +25,7 @@ constexpr int kDesignedTop = 11;
 constexpr QSize kDesignedOuterSize{727, 579};
 constexpr QSize kSmallestClientSize{713, 545};
 constexpr int kFontPixelSize = 11;
+const QString kIconResource = QStringLiteral(":/MAINICON");
 constexpr QChar kFullStop = u'.';
 
 // Keeps the main window's outer size at the designed one. The frame is only
@@ -95,6 +99,7 @@ private:
 
 void ConfigureToolkit()
 {
+    QApplication::setStyle(new LayerStyle);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(kFontPixelSize);
     QApplication::setFont(font);
@@ -104,6 +109,9 @@ Application::Application(int& argc, char** argv)
     : qtApp_(std::make_unique<QApplication>(argc, argv))
 {
     ConfigureToolkit();
+    // The program's icon, when the executable embeds one.
+    if (QFile::exists(kIconResource))
+        QApplication::setWindowIcon(QIcon(kIconResource));
 }
 
 Application::~Application()

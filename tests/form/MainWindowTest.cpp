@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +121,13 @@ TEST_F(MainWindowTest, CaptionsStayWholeAndControlsOverlapOnlyInsideTheirFrames)
         if (qobject_cast<QLabel*>(row.widget) != nullptr) {
             EXPECT_GE(row.widget->width(), textWidth);
             EXPECT_GE(row.widget->height(), metrics.height());
+        } else if (auto* box = qobject_cast<QCheckBox*>(row.widget)) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            option.text = box->text();
+            const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+            EXPECT_GE(contents.width(), textWidth);
+            EXPECT_GE(contents.height(), metrics.height());
         } else if (qobject_cast<QAbstractButton*>(row.widget) != nullptr) {
             EXPECT_GE(row.widget->width(), row.widget->minimumSizeHint().width());
         }
