@@ -6,9 +6,13 @@
 
 #include <QRect>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace e2e {
 namespace {
@@ -119,6 +123,44 @@ TEST_P(WindowE2ETest, WindowStandsAtItsDesignedPlaceAndSize)
         EXPECT_TRUE(frame.contains(client, true)) << "the client area lies inside its frame";
     else
         EXPECT_EQ(frame, client) << "without a manager the window has no frame";
+}
+
+// The window's icon as the window system holds it (_NET_WM_ICON: width,
+// height, then ARGB pixels), or a null image.
+QImage WindowIcon(XSession& session, XWindow window)
+{
+    Display* display = session.display();
+    const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                           &count, &remaining, &data) != Success || data == nullptr)
+        return {};
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    QImage icon;
+    if (count >= 2 && count >= 2 + values[0] * values[1]) {
+        icon = QImage(static_cast<int>(values[0]), static_cast<int>(values[1]), QImage::Format_ARGB32);
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                icon.setPixel(x, y, static_cast<QRgb>(values[2 + y * icon.width() + x]));
+    }
+    XFree(data);
+    return icon;
+}
+
+TEST_P(WindowE2ETest, WindowCarriesTheProgramsOwnIcon)
+{
+    app_->waitForScreenshot(ShowsDrawingArea);
+    const QImage shown = WindowIcon(*session_, app_->window());
+    const QImage picture = QImage(QString::fromStdString(
+        (std::filesystem::path(__FILE__).parent_path() / "../../app/icon/zorvi1.xpm").string()))
+                               .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_EQ(shown.size(), QSize(32, 32));
+    EXPECT_EQ(shown, picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowE2ETest,
