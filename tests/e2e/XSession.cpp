@@ -166,7 +166,8 @@ std::string Name(WindowManager manager)
     return manager == WindowManager::Openbox ? "openbox" : "bare";
 }
 
-XSession::XSession(WindowManager manager) : manager_(manager)
+XSession::XSession(WindowManager manager, QSize screenSize)
+    : manager_(manager), screenSize_(screenSize)
 {
     logDir_ = ArtifactDir();
     // The window manager's home and the clients' runtime folder, gone at the end.
@@ -221,7 +222,8 @@ void XSession::startServer()
     try {
         server_ = std::make_unique<Subprocess>(Subprocess::Options{
             {"Xvfb", "-displayfd", std::to_string(writeFd), "-screen", "0",
-             std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
+             std::to_string(screenSize_.width()) + "x" + std::to_string(screenSize_.height()) +
+                 "x24",
              "-nolisten", "tcp", "-noreset"},
             CurrentEnvironment(),
             {},
@@ -429,7 +431,7 @@ std::optional<XWindow> XSession::transientFor(XWindow window) const
 
 QImage XSession::grab(const QRect& rect) const
 {
-    const QRect screen(0, 0, kScreenWidth, kScreenHeight);
+    const QRect screen(QPoint(0, 0), screenSize_);
     if (rect.isEmpty() || !screen.contains(rect))
         throw std::runtime_error("grab outside the screen");
     XImage* image = XGetImage(display_, DefaultRootWindow(display_), rect.x(), rect.y(),
@@ -453,7 +455,7 @@ QImage XSession::grab(const QRect& rect) const
 
 QImage XSession::grabScreen() const
 {
-    return grab(QRect(0, 0, kScreenWidth, kScreenHeight));
+    return grab(QRect(QPoint(0, 0), screenSize_));
 }
 
 void XSession::xdotool(const std::vector<std::string>& arguments) const

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <chrono>
 #include <filesystem>
@@ -31,21 +32,23 @@ inline void PrintTo(WindowManager manager, std::ostream* out)
     *out << Name(manager);
 }
 
-// A private X server (Xvfb, 1280 x 1024, 24 bits) on a display number of its
-// own choosing, optionally managed by openbox. Every process it starts ends
-// with it. Failures throw std::runtime_error.
+// A private X server (Xvfb, 24 bits, 1280 x 1024 unless asked otherwise) on a
+// display number of its own choosing, optionally managed by openbox. Every
+// process it starts ends with it. Failures throw std::runtime_error.
 class XSession {
 public:
     static constexpr int kScreenWidth = 1280;
     static constexpr int kScreenHeight = 1024;
+    static constexpr QSize kScreenSize{kScreenWidth, kScreenHeight};
 
-    explicit XSession(WindowManager manager = WindowManager::Bare);
+    explicit XSession(WindowManager manager = WindowManager::Bare, QSize screenSize = kScreenSize);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
     WindowManager windowManager() const { return manager_; }
     const std::string& displayName() const { return displayName_; }
+    QSize screenSize() const { return screenSize_; }
     _XDisplay* display() const { return display_; }
 
     // The environment for a client of this server: this process's, with
@@ -100,6 +103,7 @@ private:
     void bindKeysyms(const std::string& text) const;
 
     WindowManager manager_;
+    QSize screenSize_;
     std::filesystem::path tempDir_;
     std::filesystem::path logDir_;
     std::unique_ptr<Subprocess> server_;
