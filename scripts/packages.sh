@@ -20,6 +20,10 @@ TEST_PACKAGES=(
   appstream             # appstreamcli, for the AppStream metadata
   dpkg-dev              # dpkg-shlibdeps, which cpack asks for the package's dependencies
   file                  # which cpack uses to find the binaries to ask about
+  dbus                  # dbus-daemon and dbus-send: the accessibility tests' private session bus
+  at-spi2-core          # at-spi-bus-launcher and the registry: the bus a screen reader uses
+  python3-pyatspi       # the screen reader's side of it, driven from the system's Python
+  locales               # the locale sources those tests compile with localedef
 )
 
 # Prints the packages among "$@" that are not installed.
