@@ -1,0 +1,169 @@
+#include "AccessibleApp.h"
+#include "ScreenReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace e2e {
+namespace {
+
+constexpr const char* kPushButton = "push button";
+constexpr const char* kText = "text";
+constexpr const char* kStart = "Пуск";
+constexpr const char* kTransform = "Преобразовать";
+constexpr const char* kStartX = "Начальная точка X";
+constexpr const char* kStartY = "Начальная точка Y";
+constexpr const char* kDrawingArea = "Область рисования";
+
+// The plane window that the pixel centres of the drawing area cover, at 50
+// pixels to the unit.
+constexpr double kLeftmostX = -5.0;
+constexpr double kRightmostX = 4.98;
+constexpr double kLowestY = 0.02;
+constexpr double kHighestY = 10.0;
+constexpr double kPixelsPerUnit = 50.0;
+constexpr double kGridTolerance = 1e-9;
+
+const Environment kUserLocale{{"LANG", "C.UTF-8"}};
+
+// The program as a screen reader sees it.
+class AccessibilityE2ETest : public ::testing::Test {
+protected:
+    void SetUp() override { app_ = std::make_unique<AccessibleApp>(kUserLocale); }
+
+    void TearDown() override
+    {
+        if (app_)
+            app_->finish();
+        app_.reset();
+    }
+
+    const ScreenReader& reader() const { return app_->reader(); }
+
+    std::unique_ptr<AccessibleApp> app_;
+};
+
+std::optional<double> ParseNumber(const std::string& text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+bool OnThePixelGrid(double coordinate)
+{
+    const double pixels = coordinate * kPixelsPerUnit;
+    return std::abs(pixels - std::round(pixels)) < kGridTolerance * kPixelsPerUnit;
+}
+
+TEST_F(AccessibilityE2ETest, ButtonsAreFoundByTheirCaptionsAndCanBePressed)
+{
+    const struct {
+        const char* caption;
+        bool enabledAtLoad;
+    } buttons[] = {
+        {"Пуск", true}, {"Преобразовать", false}, {"Хватит", true},
+        {"Авто", true}, {"Очистить", true},
+    };
+    const AccessibleTree tree = reader().tree();
+    EXPECT_EQ(tree.application, AccessibleApp::kApplicationName);
+    EXPECT_EQ(tree.withRole(kPushButton).size(), std::size(buttons));
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.caption);
+        const Accessible* found = tree.find(kPushButton, button.caption);
+        ASSERT_NE(found, nullptr) << "no single push button named so";
+        EXPECT_EQ(found->has("enabled"), button.enabledAtLoad);
+        EXPECT_EQ(found->has("sensitive"), button.enabledAtLoad);
+        // Qt offers no actions on a disabled button.
+        if (!button.enabledAtLoad)
+            continue;
+        const bool pressable = std::any_of(
+            found->actions.begin(), found->actions.end(),
+            [](const std::string& action) { return action == "Press" || action == "click"; });
+        EXPECT_TRUE(pressable) << "no Press or click action";
+    }
+}
+
+TEST_F(AccessibilityE2ETest, EveryControlHasANameAndTheDrawingAreaADescription)
+{
+    const AccessibleTree tree = reader().tree();
+    ASSERT_FALSE(tree.objects.empty());
+    // The kinds of control a screen reader announces, and how many of each
+    // the window holds.
+    const struct {
+        const char* role;
+        std::size_t count;
+    } kinds[] = {{"push button", 5}, {"text", 16}, {"check box", 1}, {"label", 14}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.role);
+        EXPECT_EQ(tree.withRole(kind.role).size(), kind.count);
+    }
+    for (const Accessible& object : tree.objects) {
+        SCOPED_TRACE(object.role + " at depth " + std::to_string(object.depth));
+        EXPECT_FALSE(object.name.empty()) << "has no accessible name";
+    }
+    // Edit fields carry no caption of their own: each must be told apart by
+    // its name alone.
+    for (const Accessible* field : tree.withRole(kText)) {
+        SCOPED_TRACE(field->name);
+        EXPECT_NE(tree.find(kText, field->name), nullptr) << "another text field has the same name";
+    }
+
+    const Accessible* area = nullptr;
+    for (const Accessible& object : tree.objects)
+        if (object.name == kDrawingArea)
+            area = &object;
+    ASSERT_NE(area, nullptr) << "no object named \"" << kDrawingArea << "\"";
+    EXPECT_FALSE(area->description.empty()) << "the drawing area has no description";
+}
+
+TEST_F(AccessibilityE2ETest, PressingStartThroughItsActionWritesTheStartPoint)
+{
+    const AccessibleTree before = reader().tree();
+    ASSERT_NE(before.find(kText, kStartX), nullptr);
+    ASSERT_NE(before.find(kText, kStartY), nullptr);
+    EXPECT_EQ(before.textOf(kText, kStartX), "");
+    EXPECT_EQ(before.textOf(kText, kStartY), "");
+
+    reader().press(kPushButton, kStart);
+    const AccessibleTree after = reader().waitForTree([](const AccessibleTree& tree) {
+        const Accessible* transform = tree.find(kPushButton, kTransform);
+        return !tree.textOf(kText, kStartX).empty() && !tree.textOf(kText, kStartY).empty() &&
+               transform && transform->has("enabled");
+    });
+
+    const std::string xText = after.textOf(kText, kStartX);
+    const std::string yText = after.textOf(kText, kStartY);
+    SCOPED_TRACE("start point \"" + xText + "\", \"" + yText + "\"");
+    const auto x = ParseNumber(xText);
+    const auto y = ParseNumber(yText);
+    ASSERT_TRUE(x && y) << "the start point's texts are not numbers";
+    EXPECT_GE(*x, kLeftmostX);
+    EXPECT_LE(*x, kRightmostX);
+    EXPECT_GE(*y, kLowestY);
+    EXPECT_LE(*y, kHighestY);
+    EXPECT_TRUE(OnThePixelGrid(*x)) << "x is not a pixel centre";
+    EXPECT_TRUE(OnThePixelGrid(*y)) << "y is not a pixel centre";
+
+    const struct {
+        const char* caption;
+        bool enabled;
+    } buttons[] = {{"Пуск", false}, {"Преобразовать", true}, {"Авто", false}, {"Хватит", true}};
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.caption);
+        const Accessible* found = after.find(kPushButton, button.caption);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->has("enabled"), button.enabled);
+    }
+}
+
+}  // namespace
+}  // namespace e2e

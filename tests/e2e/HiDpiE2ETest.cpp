@@ -1,0 +1,262 @@
+#include "App.h"
+#include "AreaPixels.h"
+#include "Screenshot.h"
+#include "Settle.h"
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace e2e {
+namespace {
+
+constexpr int kScale = 2;
+// Room for the doubled window at its doubled place.
+constexpr QSize kScreen(1920, 1200);
+constexpr QRect kStartButton(536, 8, 161, 33);
+constexpr QSize kSmallestClientSize(713, 545);
+// Text is drawn in black, or grey on a disabled button, on backgrounds no
+// darker than 238: anything this dark or darker is ink.
+constexpr int kInk = 200;
+// Device pixels a button's frame takes inside its rectangle, corners included.
+constexpr int kButtonFrame = 4;
+// The check box's indicator, left of its caption, in layout pixels.
+constexpr int kIndicatorWidth = 20;
+// The manual-stepping panel's frame (from 520, 193 wide) draws its right
+// side in layout columns 711 and 712.
+constexpr int kPanelFrameRight = 711;
+// The right edge of the designed client area.
+constexpr int kClientRight = 713;
+
+const Environment kScaledProgram{{"LANG", "C.UTF-8"}, {"QT_SCALE_FACTOR", "2"}};
+
+// A layout rectangle in device pixels.
+constexpr QRect Scaled(const QRect& rect)
+{
+    return {rect.x() * kScale, rect.y() * kScale, rect.width() * kScale, rect.height() * kScale};
+}
+
+// The program at twice the designed density, in an X server big enough to
+// show it whole.
+class HiDpiE2ETest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session_ = std::make_unique<XSession>(WindowManager::Bare, kScreen);
+        app_ = std::make_unique<App>(*session_, kScaledProgram);
+    }
+
+    void TearDown() override
+    {
+        // Sanitizer faults at exit show as a status other than 0.
+        if (app_ && app_->running()) {
+            app_->close();
+            EXPECT_EQ(app_->waitForExit(), std::optional<int>(0))
+                << "exit status after WM_DELETE_WINDOW";
+        }
+        if (HasFailure() && app_)
+            std::cerr << "program stderr:\n" << app_->errorOutput() << '\n';
+        app_.reset();
+        session_.reset();
+    }
+
+    // Once the scaled drawing area shows black, framed by something else:
+    // a screenshot of the client area that two in a row agree on.
+    QImage waitForBlackArea() const;
+
+    std::unique_ptr<XSession> session_;
+    std::unique_ptr<App> app_;
+};
+
+// The first pixels that break "black inside `area`, not black on the ring
+// just outside it"; empty when the screenshot shows the area so.
+std::string BlackAreaFaults(const QImage& shot, const QRect& area)
+{
+    if (!shot.rect().contains(area.adjusted(-1, -1, 1, 1)))
+        return "the client area is too small for the drawing area\n";
+    std::ostringstream faults;
+    int count = 0;
+    auto report = [&](QPoint at, const char* what) {
+        if (++count <= 10)
+            faults << "  (" << at.x() << ", " << at.y() << ") " << what << ": " << PixelAt(shot, at)
+                   << '\n';
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (PixelAt(shot, {x, y}) != kBlack)
+                report({x, y}, "inside, not black");
+    const QRect ring = area.adjusted(-1, -1, 1, 1);
+    for (int i = ring.left(); i <= ring.right(); ++i)
+        for (QPoint at : {QPoint(i, ring.top()), QPoint(i, ring.bottom())})
+            if (PixelAt(shot, at) == kBlack)
+                report(at, "outside, black");
+    for (int i = ring.top(); i <= ring.bottom(); ++i)
+        for (QPoint at : {QPoint(ring.left(), i), QPoint(ring.right(), i)})
+            if (PixelAt(shot, at) == kBlack)
+                report(at, "outside, black");
+    if (count > 10)
+        faults << "  ... " << count - 10 << " more\n";
+    return faults.str();
+}
+
+QImage HiDpiE2ETest::waitForBlackArea() const
+{
+    app_->waitForScreenshot(
+        [](const QImage& shot) { return BlackAreaFaults(shot, Scaled(kDrawingArea)).empty(); });
+    return WaitForStill(*app_, ClientArea(*app_));
+}
+
+// The bounding rectangle of the ink within `region`; empty when there is none.
+QRect InkBounds(const QImage& shot, const QRect& region)
+{
+    QRect bounds;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const Rgb pixel = PixelAt(shot, {x, y});
+            if (std::max({pixel.r, pixel.g, pixel.b}) <= kInk)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    return bounds;
+}
+
+std::string Show(const QRect& rect)
+{
+    if (rect.isEmpty())
+        return "none";
+    std::ostringstream out;
+    out << "(" << rect.x() << ", " << rect.y() << ", " << rect.width() << " x " << rect.height()
+        << ")";
+    return out.str();
+}
+
+TEST_F(HiDpiE2ETest, LayoutScalesAsAWhole)
+{
+    const QImage shot = waitForBlackArea();
+    SaveArtifact(shot, "client");
+    const QRect client = app_->clientRect();
+    EXPECT_GE(client.width(), kSmallestClientSize.width() * kScale);
+    EXPECT_GE(client.height(), kSmallestClientSize.height() * kScale);
+    const std::string faults = BlackAreaFaults(shot, Scaled(kDrawingArea));
+    EXPECT_TRUE(faults.empty()) << "drawing area at (16, 16), 1000 x 1000:\n" << faults;
+}
+
+TEST_F(HiDpiE2ETest, StartMarkerIsRasterPixelsDoubledWithoutSmoothing)
+{
+    waitForBlackArea();
+    app_->click(Scaled(kStartButton).center());
+
+    const QRect area = Scaled(kDrawingArea);
+    app_->waitForScreenshot([&](const QImage& image) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (PixelAt(image, {x, y}) == kYellow)
+                    return true;
+        return false;
+    });
+    const QImage shot = WaitForStill(*app_, ClientArea(*app_));
+    SaveArtifact(shot, "client-after-start");
+
+    // Each raster pixel is a 2 x 2 block of device pixels of one colour,
+    // exact black or exact yellow; the raster is the block colours.
+    QImage raster(kDrawingArea.size(), QImage::Format_RGB32);
+    int foreign = 0;
+    int split = 0;
+    std::ostringstream faults;
+    for (int row = 0; row < raster.height(); ++row)
+        for (int column = 0; column < raster.width(); ++column) {
+            const QPoint corner = area.topLeft() + QPoint(column, row) * kScale;
+            const Rgb colour = PixelAt(shot, corner);
+            for (int dy = 0; dy < kScale; ++dy)
+                for (int dx = 0; dx < kScale; ++dx) {
+                    const Rgb device = PixelAt(shot, corner + QPoint(dx, dy));
+                    if (device != kBlack && device != kYellow && ++foreign <= 10)
+                        faults << "  device (" << corner.x() + dx << ", " << corner.y() + dy
+                               << "): " << device << '\n';
+                    if (device != colour)
+                        ++split;
+                }
+            raster.setPixel(column, row, qRgb(colour.r, colour.g, colour.b));
+        }
+    EXPECT_EQ(foreign, 0) << "pixels neither black nor yellow (smoothing):\n" << faults.str();
+    EXPECT_EQ(split, 0) << "device pixels that differ from the rest of their 2 x 2 block";
+    const PixelSet yellow = PixelsOfColour(raster, kYellow);
+    EXPECT_TRUE(MarkerCentre(yellow)) << "the yellow is not one start marker: " << Describe(yellow);
+}
+
+TEST_F(HiDpiE2ETest, CaptionsStayWhole)
+{
+    const QImage shot = waitForBlackArea();
+    SaveArtifact(shot, "client");
+
+    // A label sizes itself to its caption: its text must show, and end
+    // before the next thing on its row begins: a control, the panel's frame
+    // or the edge of the designed client area.
+    const struct {
+        const char* caption;
+        QRect designed;
+        int nextLeft;
+    } labels[] = {
+        {"X", {544, 72, 7, 13}, 560},
+        {"Y", {624, 72, 7, 13}, 640},
+        {"Начальная точка", {552, 48, 86, 13}, kPanelFrameRight},
+        {"Случайное число", {536, 216, 85, 13}, 632},
+        {"Преабразование", {536, 248, 86, 13}, kPanelFrameRight},
+        {"Предыдущая точка", {552, 96, 97, 13}, kPanelFrameRight},
+        {"X", {544, 120, 7, 13}, 560},
+        {"Y", {624, 120, 7, 13}, 640},
+        {"Полученная точка", {544, 344, 91, 13}, kPanelFrameRight},
+        {"X", {536, 368, 7, 13}, 552},
+        {"Y", {616, 368, 7, 13}, 632},
+        {"Кол-во итераций", {528, 456, 84, 13}, 616},
+        {"Кол-во точек", {616, 456, 65, 13}, kClientRight},
+        {"Таймер", {16, 520, 39, 13}, 64},
+    };
+    for (const auto& label : labels) {
+        const QRect designed = Scaled(label.designed);
+        const QRect row(designed.left(), designed.top(), label.nextLeft * kScale - designed.left(),
+                        designed.height());
+        const QRect ink = InkBounds(shot, row);
+        SCOPED_TRACE(std::string(label.caption) + ": ink " + Show(ink) + " in " + Show(row));
+        EXPECT_FALSE(ink.isEmpty()) << "no text";
+        EXPECT_LT(ink.right(), row.right()) << "the text runs into the next control";
+    }
+
+    // A button centres its caption and cuts off what does not fit.
+    const struct {
+        const char* caption;
+        QRect designed;
+    } buttons[] = {
+        {"Пуск", {536, 8, 161, 33}},       {"Преобразовать", {544, 152, 145, 49}},
+        {"Хватит", {536, 408, 161, 41}},   {"Авто", {536, 520, 153, 17}},
+        {"Очистить", {216, 512, 289, 33}},
+    };
+    for (const auto& button : buttons) {
+        const QRect inside =
+            Scaled(button.designed)
+                .adjusted(kButtonFrame, kButtonFrame, -kButtonFrame, -kButtonFrame);
+        const QRect ink = InkBounds(shot, inside);
+        SCOPED_TRACE(std::string(button.caption) + ": ink " + Show(ink) + " in " + Show(inside));
+        EXPECT_FALSE(ink.isEmpty()) << "no text";
+        EXPECT_TRUE(inside.adjusted(1, 1, -1, -1).contains(ink)) << "the text reaches the frame";
+    }
+
+    const QRect checkBox = Scaled({536, 498, 169, 17});
+    const QRect caption = checkBox.adjusted(kIndicatorWidth * kScale, 0, 0, 0);
+    const QRect ink = InkBounds(shot, caption);
+    SCOPED_TRACE("Отображать начальные точки: ink " + Show(ink) + " in " + Show(caption));
+    EXPECT_FALSE(ink.isEmpty()) << "no text";
+    EXPECT_LT(ink.right(), checkBox.right() - 1) << "the text is cut off at the right";
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Subprocess.h"
+#include "Wait.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// One object of an application's accessible tree, as AT-SPI gives it.
+struct Accessible {
+    std::string role;  // AT-SPI's role name: "push button", "text", "label"
+    std::string name;
+    std::string description;
+    std::vector<std::string> states;  // "enabled", "sensitive", "focused", ...
+    std::optional<std::string> text;  // when it offers the Text interface
+    std::vector<std::string> actions;
+    int depth = 0;  // 1 for the application's windows
+
+    bool has(const std::string& state) const;
+};
+
+// The accessible tree of an application at one moment, depth first.
+struct AccessibleTree {
+    std::string application;
+    std::vector<Accessible> objects;
+
+    std::vector<const Accessible*> withRole(const std::string& role) const;
+    // The one object of that role and name; nullptr when there is none or
+    // there are several.
+    const Accessible* find(const std::string& role, const std::string& name) const;
+    // The text of that one object; empty when it is missing or has no text.
+    std::string textOf(const std::string& role, const std::string& name) const;
+};
+
+// A screen reader's view of one application, through tests/e2e/atspi_driver.py
+// run by the system's Python with pyatspi. Failures throw std::runtime_error.
+class ScreenReader {
+public:
+    // `environment`: the client environment that reaches the application's
+    // buses; `application`: its accessible name.
+    ScreenReader(Environment environment, std::string application);
+
+    AccessibleTree tree() const;
+    // Performs the press action of the one object of that role and name.
+    void press(const std::string& role, const std::string& name) const;
+    // Reads the tree until `condition(tree)` holds or `timeout` passes;
+    // returns the last tree read.
+    template <class Condition>
+    AccessibleTree waitForTree(Condition condition,
+                               std::chrono::milliseconds timeout = std::chrono::seconds(10)) const
+    {
+        AccessibleTree last;
+        WaitUntil([&] { return condition(last = tree()); }, timeout, std::chrono::milliseconds(50));
+        return last;
+    }
+
+private:
+    std::string run(const std::vector<std::string>& arguments) const;
+
+    Environment environment_;
+    std::string application_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,126 @@
+#!/usr/bin/python3
+"""Looks at a running program through AT-SPI, as a screen reader does.
+
+  atspi_driver.py dump APP
+      prints the accessible tree of the application named APP as one line,
+      "ATSPI-JSON " followed by JSON: every object below the application with
+      its role, name, description, states, text and actions
+  atspi_driver.py do APP ROLE NAME
+      performs the press (or click) action of the one object of that role and
+      name
+
+Both wait up to --timeout seconds for the application to show a window with
+controls in it. Exit status 0 on success, 1 with a message on stderr
+otherwise.
+"""
+
+import argparse
+import json
+import sys
+import time
+
+import pyatspi
+
+PRESS_ACTIONS = ("press", "click")
+POLL_SECONDS = 0.1
+
+
+def find_application(name, timeout):
+    deadline = time.monotonic() + timeout
+    while True:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for application in desktop:
+            # A window without children yet is one whose controls Qt has not
+            # published so far.
+            if (application is not None and application.name == name
+                    and any(window is not None and window.childCount > 0
+                            for window in application)):
+                return application
+        if time.monotonic() >= deadline:
+            raise RuntimeError(f"no accessible application named {name!r}")
+        time.sleep(POLL_SECONDS)
+
+
+def text_of(accessible):
+    try:
+        text = accessible.queryText()
+    except NotImplementedError:
+        return None
+    return text.getText(0, -1)
+
+
+def actions_of(accessible):
+    try:
+        action = accessible.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def describe(accessible):
+    return {
+        "role": accessible.getRoleName(),
+        "name": accessible.name,
+        "description": accessible.description,
+        "states": sorted(pyatspi.stateToString(state)
+                         for state in accessible.getState().getStates()),
+        "text": text_of(accessible),
+        "actions": actions_of(accessible),
+        "children": [describe(child) for child in accessible if child is not None],
+    }
+
+
+def descendants(accessible):
+    for child in accessible:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def dump(application):
+    tree = {"application": application.name,
+            "children": [describe(child) for child in application if child is not None]}
+    print("ATSPI-JSON " + json.dumps(tree, ensure_ascii=True), flush=True)
+
+
+def press(application, role, name):
+    matches = [accessible for accessible in descendants(application)
+               if accessible.getRoleName() == role and accessible.name == name]
+    if len(matches) != 1:
+        raise RuntimeError(f"{len(matches)} objects of role {role!r} named {name!r}")
+    action = matches[0].queryAction()
+    for i in range(action.nActions):
+        if action.getName(i).lower() in PRESS_ACTIONS:
+            if not action.doAction(i):
+                raise RuntimeError(f"{role} {name!r} refused its action {action.getName(i)!r}")
+            return
+    raise RuntimeError(f"{role} {name!r} has no press action")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--timeout", type=float, default=20.0)
+    commands = parser.add_subparsers(dest="command", required=True)
+    dump_command = commands.add_parser("dump")
+    dump_command.add_argument("application")
+    do_command = commands.add_parser("do")
+    do_command.add_argument("application")
+    do_command.add_argument("role")
+    do_command.add_argument("name")
+    arguments = parser.parse_args()
+
+    try:
+        application = find_application(arguments.application, arguments.timeout)
+        if arguments.command == "dump":
+            dump(application)
+        else:
+            press(application, arguments.role, arguments.name)
+    except Exception as error:  # every failure is the caller's to report
+        print(f"atspi_driver: {error}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
