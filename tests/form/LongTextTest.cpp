@@ -1,0 +1,85 @@
+// A text of 100 000 characters in iter_edit: Auto shows an error box that
+// fits the screen, with the text's beginning, and the program goes on.
+
+#include "ErrorBoxProbe.h"
+#include "MainWindowFixture.h"
+
+#include "platform/Random.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+constexpr qsizetype kLength = 100'000;
+// The box shows at least this much of the text's beginning.
+constexpr qsizetype kShownAtLeast = 10;
+
+QString Repeated(const QString& piece)
+{
+    QString text;
+    text.reserve(kLength);
+    while (text.size() < kLength)
+        text += piece;
+    text.truncate(kLength);
+    return text;
+}
+
+struct LongTextCase {
+    const char* name;
+    QString text;
+};
+
+using LongTextTest = MainWindowFixture;
+
+TEST_F(LongTextTest, AutoShowsABoxThatFitsTheScreenAndTheProgramGoesOn)
+{
+    const LongTextCase cases[] = {
+        // One unbroken line, far too wide; a decimal far out of range.
+        {"digits", Repeated(QStringLiteral("1234567890"))},
+        // Words that wrap into far too many lines.
+        {"words", Repeated(QStringLiteral("fern leaf "))},
+    };
+    TForm1& f = form();
+    platform::SetRandomSeed(3);
+    for (const LongTextCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        enter(ButtonState::Idle);
+        // Pasted in one go, as a user would bring such a text.
+        QGuiApplication::clipboard()->setText(row.text);
+        QTest::keyClick(f.iter_edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(f.iter_edit, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(f.iter_edit->text(), row.text);
+
+        const SeenBox box = WatchErrorBox([&] { click(f.autobutton); });
+        ASSERT_TRUE(box.shown);
+        std::printf("%s: box %dx%d at %d,%d on %dx%d, showing %lld of %lld characters\n", row.name, box.frame.width(),
+                    box.frame.height(), box.frame.x(), box.frame.y(), box.available.width(), box.available.height(),
+                    static_cast<long long>(box.text.size()), static_cast<long long>(row.text.size()));
+        EXPECT_TRUE(box.hasOk);
+        EXPECT_TRUE(box.available.contains(box.frame)) << "frame " << box.frame.x() << "," << box.frame.y() << " "
+                                                       << box.frame.width() << "x" << box.frame.height();
+        EXPECT_TRUE(box.available.contains(box.okGlobal));
+        EXPECT_TRUE(box.text.startsWith(QLatin1Char('\'') + row.text.left(kShownAtLeast)))
+            << box.text.left(40).toStdString();
+        EXPECT_LT(box.text.size(), row.text.size());
+
+        EXPECT_EQ(state(), ButtonState::Idle);
+        EXPECT_EQ(FernState.auto_step, 1);
+        EXPECT_EQ(f.iter_edit->text(), row.text);
+
+        // A valid run afterwards: one trajectory of three ticks.
+        f.iter_edit->setText(QStringLiteral("3"));
+        f.Edit2->setText(QStringLiteral("100000000"));  // only the test's ticks come
+        click(f.autobutton);
+        ASSERT_EQ(state(), ButtonState::Auto);
+        for (int tick = 0; tick < 3; ++tick)
+            f.Timer1->TickForTesting();
+        EXPECT_EQ(FernState.point_count, 1);
+        EXPECT_EQ(f.Edit1->text(), QStringLiteral("1"));
+    }
+}
+
+}  // namespace
