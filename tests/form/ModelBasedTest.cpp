@@ -13,14 +13,16 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTimer>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -141,7 +143,12 @@ protected:
             seen = box->text();
             if (box->windowTitle() != platform::Application::Title())
                 seen = QStringLiteral("wrong title: ") + box->windowTitle();
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                QTest::mouseClick(ok, Qt::LeftButton);
+            } else {
+                seen = QStringLiteral("no OK button: ") + *seen;
+                box->reject();
+            }
         });
         poll.start();
         click(button);
