@@ -41,6 +41,8 @@ TEST_F(LongTextTest, AutoShowsABoxThatFitsTheScreenAndTheProgramGoesOn)
         {"digits", Repeated(QStringLiteral("1234567890"))},
         // Words that wrap into far too many lines.
         {"words", Repeated(QStringLiteral("fern leaf "))},
+        // Characters of two UTF-16 units each, which a cut must not split.
+        {"astral", Repeated(QString::fromUtf8("\xF0\x9F\x8C\xBF"))},
     };
     TForm1& f = form();
     platform::SetRandomSeed(3);
@@ -65,6 +67,7 @@ TEST_F(LongTextTest, AutoShowsABoxThatFitsTheScreenAndTheProgramGoesOn)
         EXPECT_TRUE(box.text.startsWith(QLatin1Char('\'') + row.text.left(kShownAtLeast)))
             << box.text.left(40).toStdString();
         EXPECT_LT(box.text.size(), row.text.size());
+        EXPECT_TRUE(box.text.isValidUtf16());
 
         EXPECT_EQ(state(), ButtonState::Idle);
         EXPECT_EQ(FernState.auto_step, 1);
