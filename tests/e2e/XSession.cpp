@@ -468,15 +468,43 @@ void XSession::xdotool(const std::vector<std::string>& arguments) const
         throw std::runtime_error("xdotool failed (" + std::to_string(status) + "): " + output);
 }
 
+// xdotool's --sync waits for the pointer to move, which never happens when it
+// is already there.
+std::vector<std::string> XSession::moveArguments(QPoint position) const
+{
+    std::vector<std::string> arguments{"mousemove"};
+    if (pointerPosition() != position)
+        arguments.push_back("--sync");
+    arguments.push_back(std::to_string(position.x()));
+    arguments.push_back(std::to_string(position.y()));
+    return arguments;
+}
+
+QPoint XSession::pointerPosition() const
+{
+    XWindow root = 0;
+    XWindow child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &windowX, &windowY,
+                  &mask);
+    return {rootX, rootY};
+}
+
 void XSession::moveMouse(QPoint position) const
 {
-    xdotool({"mousemove", "--sync", std::to_string(position.x()), std::to_string(position.y())});
+    xdotool(moveArguments(position));
 }
 
 void XSession::click(QPoint position, int button) const
 {
-    xdotool({"mousemove", "--sync", std::to_string(position.x()), std::to_string(position.y()),
-             "click", std::to_string(button)});
+    std::vector<std::string> arguments = moveArguments(position);
+    arguments.push_back("click");
+    arguments.push_back(std::to_string(button));
+    xdotool(arguments);
 }
 
 void XSession::bindKeysyms(const std::string& text) const

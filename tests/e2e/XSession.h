@@ -80,6 +80,7 @@ public:
     // Real input through the XTEST extension (xdotool).
     void click(QPoint rootPosition, int button = 1) const;
     void moveMouse(QPoint rootPosition) const;
+    QPoint pointerPosition() const;
     // Types `text` (any Unicode) into the window that has the focus.
     void typeText(const std::string& text) const;
     // Presses keys or chords in turn, by X key names: "Tab", "ctrl+a", "Return".
@@ -94,6 +95,7 @@ public:
     void xdotool(const std::vector<std::string>& arguments) const;
 
 private:
+    std::vector<std::string> moveArguments(QPoint rootPosition) const;
     void startServer();
     void shutdown();
     void startOpenbox();
