@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "platform/AccessibleRoles.h"
 #include "platform/ErrorBox.h"
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
@@ -100,6 +101,7 @@ private:
 void ConfigureToolkit()
 {
     QApplication::setStyle(new LayerStyle);
+    InstallAccessibleRoles();
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(kFontPixelSize);
     QApplication::setFont(font);

@@ -301,6 +301,11 @@ TEST_F(AccessibilityTest, EveryControlHasANameAScreenReaderReads)
     }
     QAccessibleInterface* area = QAccessible::queryAccessibleInterface(f.Image1);
     EXPECT_FALSE(area->text(QAccessible::Description).isEmpty());
+    // The window is announced as a window titled "Zorvi1"; the frames only group.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&f);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Zorvi1"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(f.Bevel3)->role(), QAccessible::Grouping);
     // Naming changes no caption.
     EXPECT_EQ(f.Button1->text(), QStringLiteral("Пуск"));
     EXPECT_TRUE(f.x_beg->text().isEmpty());

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace platform {
+
+// Tells screen readers what the layer's widgets are: a form is a window, a
+// bevel only groups the controls it frames.
+void InstallAccessibleRoles();
+
+}  // namespace platform
