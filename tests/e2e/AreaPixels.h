@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Layout.h"
 #include "Screenshot.h"
 
 #include <QImage>
@@ -13,8 +14,7 @@
 
 namespace e2e {
 
-// The drawing area in client coordinates, and the colours the program paints.
-constexpr QRect kDrawingArea(8, 8, 500, 500);
+// The colours the program paints.
 constexpr Rgb kYellow{255, 255, 0};
 constexpr Rgb kAqua{0, 255, 255};
 constexpr Rgb kGreen{0, 128, 0};

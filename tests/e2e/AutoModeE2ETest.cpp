@@ -22,10 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr QRect kTimerEdit(64, 520, 145, 21);
-constexpr QRect kPointCountEdit(616, 472, 73, 21);
-constexpr QRect kAutoButton(536, 520, 153, 17);
-constexpr QRect kEnoughButton(536, 408, 161, 41);
 
 // The drawing area shows the plane at 50 pixels to the unit, x = 0 at
 // column 250 and y = 0 one row below the area.

@@ -23,8 +23,6 @@ namespace {
 constexpr int kScale = 2;
 // Room for the doubled window at its doubled place.
 constexpr QSize kScreen(1920, 1200);
-constexpr QRect kStartButton(536, 8, 161, 33);
-constexpr QSize kSmallestClientSize(713, 545);
 // Text is drawn in black, or grey on a disabled button, on backgrounds no
 // darker than 238: anything this dark or darker is ink.
 constexpr int kInk = 200;
@@ -77,37 +75,6 @@ protected:
     std::unique_ptr<XSession> session_;
     std::unique_ptr<App> app_;
 };
-
-// The first pixels that break "black inside `area`, not black on the ring
-// just outside it"; empty when the screenshot shows the area so.
-std::string BlackAreaFaults(const QImage& shot, const QRect& area)
-{
-    if (!shot.rect().contains(area.adjusted(-1, -1, 1, 1)))
-        return "the client area is too small for the drawing area\n";
-    std::ostringstream faults;
-    int count = 0;
-    auto report = [&](QPoint at, const char* what) {
-        if (++count <= 10)
-            faults << "  (" << at.x() << ", " << at.y() << ") " << what << ": " << PixelAt(shot, at)
-                   << '\n';
-    };
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (PixelAt(shot, {x, y}) != kBlack)
-                report({x, y}, "inside, not black");
-    const QRect ring = area.adjusted(-1, -1, 1, 1);
-    for (int i = ring.left(); i <= ring.right(); ++i)
-        for (QPoint at : {QPoint(i, ring.top()), QPoint(i, ring.bottom())})
-            if (PixelAt(shot, at) == kBlack)
-                report(at, "outside, black");
-    for (int i = ring.top(); i <= ring.bottom(); ++i)
-        for (QPoint at : {QPoint(ring.left(), i), QPoint(ring.right(), i)})
-            if (PixelAt(shot, at) == kBlack)
-                report(at, "outside, black");
-    if (count > 10)
-        faults << "  ... " << count - 10 << " more\n";
-    return faults.str();
-}
 
 QImage HiDpiE2ETest::waitForBlackArea() const
 {

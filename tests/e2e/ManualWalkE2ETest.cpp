@@ -19,11 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr QRect kStartButton(536, 8, 161, 33);
-constexpr QRect kTransformButton(544, 152, 145, 49);
-constexpr QRect kEnoughButton(536, 408, 161, 41);
-constexpr QRect kClearButton(216, 512, 289, 33);
-constexpr QRect kIterEdit(536, 472, 65, 21);
 // The fields a Transform step writes.
 constexpr QRect kStepFields[] = {{560, 120, 57, 21}, {640, 120, 57, 21}, {632, 216, 73, 21},
                                  {536, 272, 41, 21}, {656, 296, 33, 21}, {552, 368, 57, 21},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 
 namespace e2e {
@@ -41,6 +42,37 @@ std::filesystem::path SaveArtifact(const QImage& image, const std::string& name)
     if (!image.save(QString::fromStdString(path.string()), "PNG"))
         throw std::runtime_error("could not save " + path.string());
     return path;
+}
+
+// The first pixels that break "black inside `area`, not black on the ring
+// just outside it"; empty when the screenshot shows the area so.
+std::string BlackAreaFaults(const QImage& shot, const QRect& area)
+{
+    if (!shot.rect().contains(area.adjusted(-1, -1, 1, 1)))
+        return "the client area is too small for the drawing area\n";
+    std::ostringstream faults;
+    int count = 0;
+    auto report = [&](QPoint at, const char* what) {
+        if (++count <= 10)
+            faults << "  (" << at.x() << ", " << at.y() << ") " << what << ": " << PixelAt(shot, at)
+                   << '\n';
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (PixelAt(shot, {x, y}) != kBlack)
+                report({x, y}, "inside, not black");
+    const QRect ring = area.adjusted(-1, -1, 1, 1);
+    for (int i = ring.left(); i <= ring.right(); ++i)
+        for (QPoint at : {QPoint(i, ring.top()), QPoint(i, ring.bottom())})
+            if (PixelAt(shot, at) == kBlack)
+                report(at, "outside, black");
+    for (int i = ring.top(); i <= ring.bottom(); ++i)
+        for (QPoint at : {QPoint(ring.left(), i), QPoint(ring.right(), i)})
+            if (PixelAt(shot, at) == kBlack)
+                report(at, "outside, black");
+    if (count > 10)
+        faults << "  ... " << count - 10 << " more\n";
+    return faults.str();
 }
 
 }  // namespace e2e

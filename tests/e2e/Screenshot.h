@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 
 #include <filesystem>
 #include <ostream>
@@ -23,6 +24,10 @@ constexpr Rgb kBlack{0, 0, 0};
 
 // The colour at `at` of an RGB32 image; throws outside it.
 Rgb PixelAt(const QImage& image, QPoint at);
+
+// The first pixels that break "black inside `area`, not black on the ring
+// just outside it", one a line; empty when the screenshot shows the area so.
+std::string BlackAreaFaults(const QImage& shot, const QRect& area);
 
 // The folder for the current test's screenshots and logs, made on demand:
 // <build>/e2e-artifacts/<suite>.<test>.

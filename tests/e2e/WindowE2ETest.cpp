@@ -1,4 +1,5 @@
 #include "App.h"
+#include "Layout.h"
 #include "Screenshot.h"
 #include "XSession.h"
 
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -17,10 +17,6 @@
 namespace e2e {
 namespace {
 
-constexpr QRect kDrawingArea(8, 8, 500, 500);
-constexpr QPoint kWindowCorner(27, 11);
-constexpr QSize kOuterSize(727, 579);
-constexpr QSize kSmallestClientSize(713, 545);
 
 const Environment kUserLocale{{"LANG", "C.UTF-8"}};
 
@@ -45,39 +41,10 @@ protected:
     std::unique_ptr<App> app_;
 };
 
-// The first pixels that break "black inside the drawing area, not black on
-// the ring just outside it"; empty when the screenshot shows the area.
-std::string DrawingAreaFaults(const QImage& shot)
-{
-    std::ostringstream faults;
-    int count = 0;
-    auto report = [&](QPoint at, const char* what) {
-        if (++count <= 10)
-            faults << "  (" << at.x() << ", " << at.y() << ") " << what << ": " << PixelAt(shot, at)
-                   << '\n';
-    };
-    for (int y = kDrawingArea.top(); y <= kDrawingArea.bottom(); ++y)
-        for (int x = kDrawingArea.left(); x <= kDrawingArea.right(); ++x)
-            if (PixelAt(shot, {x, y}) != kBlack)
-                report({x, y}, "inside, not black");
-    const QRect ring = kDrawingArea.adjusted(-1, -1, 1, 1);
-    for (int i = ring.left(); i <= ring.right(); ++i)
-        for (QPoint at : {QPoint(i, ring.top()), QPoint(i, ring.bottom())})
-            if (PixelAt(shot, at) == kBlack)
-                report(at, "outside, black");
-    for (int i = ring.top(); i <= ring.bottom(); ++i)
-        for (QPoint at : {QPoint(ring.left(), i), QPoint(ring.right(), i)})
-            if (PixelAt(shot, at) == kBlack)
-                report(at, "outside, black");
-    if (count > 10)
-        faults << "  ... " << count - 10 << " more\n";
-    return faults.str();
-}
-
 // Before its first paint a window shows what lay beneath it, black as well.
 bool ShowsDrawingArea(const QImage& shot)
 {
-    return DrawingAreaFaults(shot).empty();
+    return BlackAreaFaults(shot, kDrawingArea).empty();
 }
 
 TEST_P(WindowE2ETest, WindowIsTitledAndAcceptsDeleteWindow)
@@ -90,7 +57,7 @@ TEST_P(WindowE2ETest, DrawingAreaIsBlackInsideItsBounds)
 {
     const QImage shot = app_->waitForScreenshot(ShowsDrawingArea);
     SaveArtifact(shot, "client");
-    const std::string faults = DrawingAreaFaults(shot);
+    const std::string faults = BlackAreaFaults(shot, kDrawingArea);
     EXPECT_TRUE(faults.empty()) << "drawing area at (8, 8), 500 x 500:\n" << faults;
 }
 
