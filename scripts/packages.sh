@@ -24,6 +24,8 @@ TEST_PACKAGES=(
   at-spi2-core          # at-spi-bus-launcher and the registry: the bus a screen reader uses
   python3-pyatspi       # the screen reader's side of it, driven from the system's Python
   locales               # the locale sources those tests compile with localedef
+  clang                 # the fuzzer of the text-to-integer conversion is built with clang
+  libclang-rt-14-dev    # libFuzzer and clang's sanitizer runtimes
 )
 
 # Prints the packages among "$@" that are not installed.
