@@ -13,8 +13,6 @@
 namespace e2e {
 namespace {
 
-constexpr const char* kPushButton = "push button";
-constexpr const char* kText = "text";
 constexpr const char* kStart = "Пуск";
 constexpr const char* kTransform = "Преобразовать";
 constexpr const char* kStartX = "Начальная точка X";

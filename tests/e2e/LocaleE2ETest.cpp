@@ -19,8 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kPushButton = "push button";
-constexpr const char* kText = "text";
 constexpr const char* kStart = "Пуск";
 constexpr const char* kTransform = "Преобразовать";
 constexpr const char* kStepCount = "Кол-во итераций";

@@ -10,6 +10,10 @@
 
 namespace e2e {
 
+// AT-SPI's names of the roles the tests look for.
+constexpr const char* kPushButton = "push button";
+constexpr const char* kText = "text";
+
 // One object of an application's accessible tree, as AT-SPI gives it.
 struct Accessible {
     std::string role;  // AT-SPI's role name: "push button", "text", "label"
