@@ -28,8 +28,6 @@ constexpr double kHighestY = 10.0;
 constexpr double kPixelsPerUnit = 50.0;
 constexpr double kGridTolerance = 1e-9;
 
-const Environment kUserLocale{{"LANG", "C.UTF-8"}};
-
 // The program as a screen reader sees it.
 class AccessibilityE2ETest : public ::testing::Test {
 protected:

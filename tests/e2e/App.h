@@ -12,6 +12,9 @@
 
 namespace e2e {
 
+// The locale the tests start the program in unless they test another.
+inline const Environment kUserLocale{{"LANG", "C.UTF-8"}};
+
 struct LaunchOptions {
     Environment environment;  // added to the session's client environment
     std::string title = "Zorvi1";

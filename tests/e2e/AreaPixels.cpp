@@ -161,4 +161,10 @@ std::string Mismatch(const PixelColours& expected, const PixelColours& seen)
     return out.str();
 }
 
+bool AreaIsBlack(const QImage& clientShot)
+{
+    const QImage area = DrawingAreaOf(clientShot);
+    return CountOfColour(area, kBlack) == area.width() * area.height();
+}
+
 }  // namespace e2e

@@ -35,6 +35,8 @@ QImage DrawingAreaOf(const QImage& clientShot);
 
 PixelSet PixelsOfColour(const QImage& area, Rgb colour);
 int CountOfColour(const QImage& area, Rgb colour);
+// Whether the drawing area of a client-area screenshot is all black.
+bool AreaIsBlack(const QImage& clientShot);
 
 // The pixels that differ between two pictures of the area, each with its
 // colour in `after`.

@@ -1,5 +1,5 @@
-#include "App.h"
 #include "AreaPixels.h"
+#include "ProgramFixture.h"
 #include "Screenshot.h"
 #include "Settle.h"
 #include "XSession.h"
@@ -56,14 +56,6 @@ constexpr auto kSamplePause = 250ms;
 constexpr int kMostAqua = 2 * 21;
 constexpr int kLeastGrowths = 3;
 constexpr auto kStillTime = 1s;
-
-const Environment kUserLocale{{"LANG", "C.UTF-8"}};
-
-bool AreaIsBlack(const QImage& clientShot)
-{
-    const QImage area = DrawingAreaOf(clientShot);
-    return CountOfColour(area, kBlack) == area.width() * area.height();
-}
 
 struct FernStatistics {
     int green = 0;
@@ -122,25 +114,12 @@ Sample Take(const QImage& clientShot)
             clientShot.copy(kPointCountEdit)};
 }
 
-// The program in a fresh X server, its drawing area black and its window
-// holding the focus.
-class AutoModeE2ETest : public ::testing::TestWithParam<WindowManager> {
+class AutoModeE2ETest : public ProgramFixture {
 protected:
     void SetUp() override
     {
-        session_ = std::make_unique<XSession>(GetParam());
-        app_ = std::make_unique<App>(*session_, kUserLocale);
-        app_->waitForScreenshot(AreaIsBlack, 30s);
-        app_->activate();
+        ProgramFixture::SetUp();
         atLoad_ = WaitForStill(*app_, ClientArea(*app_));
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure() && app_)
-            std::cerr << "program stderr:\n" << app_->errorOutput() << '\n';
-        app_.reset();
-        session_.reset();
     }
 
     // Types a timer interval of 1 ms over the field's "10", as a user would,
@@ -153,8 +132,6 @@ protected:
         app_->click(kAutoButton.center());
     }
 
-    std::unique_ptr<XSession> session_;
-    std::unique_ptr<App> app_;
     QImage atLoad_;
 };
 

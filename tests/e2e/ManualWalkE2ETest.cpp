@@ -1,5 +1,5 @@
-#include "App.h"
 #include "AreaPixels.h"
+#include "ProgramFixture.h"
 #include "Screenshot.h"
 #include "Settle.h"
 #include "XSession.h"
@@ -35,40 +35,9 @@ constexpr auto kQuietTime = 1000ms;
 constexpr auto kQuietPoll = 100ms;
 constexpr auto kClickTimeout = 15s;
 
-const Environment kUserLocale{{"LANG", "C.UTF-8"}};
-
-bool AreaIsBlack(const QImage& clientShot)
-{
-    const QImage area = DrawingAreaOf(clientShot);
-    return CountOfColour(area, kBlack) == area.width() * area.height();
-}
-
-// The program in a fresh X server, its drawing area black and its window
-// holding the focus.
-class ManualWalkE2ETest : public ::testing::TestWithParam<WindowManager> {
+class ManualWalkE2ETest : public ProgramFixture {
 protected:
-    void SetUp() override
-    {
-        session_ = std::make_unique<XSession>(GetParam());
-        app_ = std::make_unique<App>(*session_, kUserLocale);
-        app_->waitForScreenshot(AreaIsBlack, 30s);
-        app_->activate();
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure() && app_)
-            std::cerr << "program stderr:\n" << app_->errorOutput() << '\n';
-        app_.reset();
-        session_.reset();
-    }
-
-    // Clicks `button` a pixel away from the last click: a pointer motion
-    // that waits to arrive where the pointer already is never returns.
-    void clickInside(const QRect& button)
-    {
-        app_->click(button.center() + QPoint(clicks_++ % 2, 0));
-    }
+    void clickInside(const QRect& button) { app_->click(button.center()); }
 
     // Clicks `button`, waits until `witness` (a part of the window the click
     // always changes) looks different and the drawing area has settled, and
@@ -133,10 +102,6 @@ protected:
         EXPECT_EQ(Describe(PixelsOfColour(shot, kAqua)), "0 pixels") << "aqua after Enough";
         visible = allShown;
     }
-
-    std::unique_ptr<XSession> session_;
-    std::unique_ptr<App> app_;
-    int clicks_ = 0;
 };
 
 TEST_P(ManualWalkE2ETest, StartTransformsAndEnoughPaintTheirMarkers)

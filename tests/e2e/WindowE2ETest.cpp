@@ -18,8 +18,6 @@ namespace e2e {
 namespace {
 
 
-const Environment kUserLocale{{"LANG", "C.UTF-8"}};
-
 // The program in a fresh X server, with or without a window manager.
 class WindowE2ETest : public ::testing::TestWithParam<WindowManager> {
 protected:

@@ -55,13 +55,6 @@ long ResidentKiB()
     return -1;
 }
 
-long EnvironmentNumber(const char* name, long fallback)
-{
-    bool ok = false;
-    const long value = qEnvironmentVariable(name).toLong(&ok, 0);
-    return ok ? value : fallback;
-}
-
 class LongRunTest : public MainWindowFixture {
 protected:
     // Starts a run by clicks, then moves the counters where the test wants them.

@@ -12,6 +12,14 @@
 #include <memory>
 #include <string>
 
+// A number from the environment, for runs longer or shorter than the default.
+inline long EnvironmentNumber(const char* name, long fallback)
+{
+    bool ok = false;
+    const long value = qEnvironmentVariable(name).toLong(&ok, 0);
+    return ok ? value : fallback;
+}
+
 // The program's enabling states, read off the buttons and the timer.
 enum class ButtonState { Idle, Manual, Auto, AutoFailed, Other };
 

@@ -114,13 +114,6 @@ std::string Show(const QString& text)
     return '"' + text.toStdString() + '"';
 }
 
-long EnvironmentNumber(const char* name, long fallback)
-{
-    bool ok = false;
-    const long value = qEnvironmentVariable(name).toLong(&ok, 0);
-    return ok ? value : fallback;
-}
-
 class ModelBasedTest : public MainWindowFixture {
 protected:
     void TearDown() override

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "App.h"
+#include "AreaPixels.h"
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+
+namespace e2e {
+
+// The program in a fresh X server, with or without a window manager, its
+// drawing area black and its window holding the focus.
+class ProgramFixture : public ::testing::TestWithParam<WindowManager> {
+protected:
+    void SetUp() override
+    {
+        session_ = std::make_unique<XSession>(GetParam());
+        app_ = std::make_unique<App>(*session_, kUserLocale);
+        app_->waitForScreenshot(AreaIsBlack, std::chrono::seconds(30));
+        app_->activate();
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && app_)
+            std::cerr << "program stderr:\n" << app_->errorOutput() << '\n';
+        app_.reset();
+        session_.reset();
+    }
+
+    std::unique_ptr<XSession> session_;
+    std::unique_ptr<App> app_;
+};
+
+}  // namespace e2e
