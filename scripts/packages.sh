@@ -54,8 +54,11 @@ ensure_packages() {
   fi
   echo "Installing:" $missing
   # shellcheck disable=SC2086
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
+  # Another apt run (an update check, a second build) may hold the lock for a while.
+  local wait_for_lock=(-o DPkg::Lock::Timeout=600)
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get "${wait_for_lock[@]}" update -q </dev/null
   # shellcheck disable=SC2086
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -q --no-install-recommends $missing </dev/null
+    apt-get "${wait_for_lock[@]}" install -y -q --no-install-recommends $missing </dev/null
 }
