@@ -1,19 +1,15 @@
 #include "platform/Application.h"
 
 #include "platform/AccessibleRoles.h"
-#include "platform/ErrorBox.h"
-#include "platform/Exceptions.h"
 #include "platform/Form.h"
 #include "platform/Style.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QMargins>
-#include <QPointer>
 #include <QSize>
 #include <QWindow>
 
@@ -27,7 +23,6 @@ constexpr QSize kDesignedOuterSize{727, 579};
 constexpr QSize kSmallestClientSize{713, 545};
 constexpr int kFontPixelSize = 11;
 const QString kIconResource = QStringLiteral(":/MAINICON");
-constexpr QChar kFullStop = u'.';
 
 // Keeps the main window's outer size at the designed one. The frame is only
 // known once the window manager has framed the window, at the latest when the
@@ -118,17 +113,12 @@ Application::Application(int& argc, char** argv)
 
 Application::~Application()
 {
-    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
-        delete it->data();
-    forms_.clear();
-    mainForm_ = nullptr;
+    delete mainForm_.data();
 }
 
 void Application::adoptForm(TForm* form)
 {
-    if (mainForm_ == nullptr)
-        mainForm_ = form;
-    forms_.emplace_back(form);
+    mainForm_ = form;
 }
 
 int Application::Run()
@@ -142,55 +132,8 @@ int Application::Run()
         keeper->watchExposure();
         QApplication::exec();
     }
-    delete mainForm_;
-    mainForm_ = nullptr;
+    delete mainForm_.data();
     return 0;
-}
-
-QString Application::Title()
-{
-    return TitleFromExecutable(QCoreApplication::applicationFilePath());
-}
-
-QString Application::TitleFromExecutable(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype stop = name.indexOf(kFullStop);
-    const QString stem = stop < 0 ? name : name.left(stop);
-    if (stem.isEmpty())
-        return stem;
-    return stem.left(1) + stem.mid(1).toLower();
-}
-
-QString Application::ErrorText(const QString& message)
-{
-    if (!message.isEmpty() && message.back() > kFullStop)
-        return message + kFullStop;
-    return message;
-}
-
-void Application::ShowException(const std::exception& error)
-{
-    const auto* own = dynamic_cast<const Exception*>(&error);
-    const QString message = own != nullptr ? own->message() : QString::fromUtf8(error.what());
-    ShowErrorBox(Title(), ErrorText(message));
-}
-
-void Application::Dispatch(const TNotifyEvent& handler, QObject* sender)
-{
-    if (!handler)
-        return;
-    // Nothing may leave into Qt, not even a failure of the error box itself.
-    try {
-        try {
-            handler(sender);
-        } catch (const std::exception& error) {
-            ShowException(error);
-        } catch (...) {
-            ShowException(Exception(QStringLiteral("Unknown exception")));
-        }
-    } catch (...) {
-    }
 }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/Button.h"
 
-#include "platform/Application.h"
+#include "platform/Dispatch.h"
 
 namespace platform {
 
@@ -10,7 +10,7 @@ TButton::TButton(QWidget* parent) : QPushButton(parent)
         // Qt gives a disabled button no click; this also covers a button
         // disabled between the press and the release of a key.
         if (isEnabled() && OnClick)
-            Application::Dispatch(OnClick, this);
+            Dispatch(OnClick, this);
     });
 }
 

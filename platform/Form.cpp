@@ -1,6 +1,6 @@
 #include "platform/Form.h"
 
-#include "platform/Application.h"
+#include "platform/Dispatch.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -54,7 +54,7 @@ void TForm::EnsureActivated()
         return;
     activated_ = true;
     qApp->removeEventFilter(this);
-    Application::Dispatch(OnActivate, this);
+    Dispatch(OnActivate, this);
 }
 
 bool TForm::event(QEvent* event)

@@ -1,6 +1,6 @@
 #include "platform/Timer.h"
 
-#include "platform/Application.h"
+#include "platform/Dispatch.h"
 #include "platform/Exceptions.h"
 
 #include <QCoreApplication>
@@ -176,7 +176,7 @@ void TTimer::dispatchTick()
         running_ = true;
         updateNotifier();
         const QPointer<TTimer> alive(this);
-        Application::Dispatch(handler, this);
+        Dispatch(handler, this);
         if (!alive)
             return;
         running_ = false;

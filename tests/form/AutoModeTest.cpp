@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "fern/PlaneMapping.h"
-#include "platform/Application.h"
+#include "platform/Dispatch.h"
 #include "platform/Random.h"
 #include "plot/Markers.h"
 
@@ -315,7 +315,7 @@ TEST_F(AutoModeTest, ANegativeIntervalIsAHugeUnsignedOne)
 TEST_F(AutoModeTest, BadTextsRaiseTheConversionErrorAndLeaveTheListedState)
 {
     TForm1& f = form();
-    const QString caption = platform::Application::Title();
+    const QString caption = platform::Title();
 
     f.iter_edit->setText(QStringLiteral("abc"));
     auto box = clickExpectingErrorBox(f.autobutton);

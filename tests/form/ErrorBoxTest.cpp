@@ -1,17 +1,21 @@
 #include "ErrorBoxProbe.h"
 
-#include "platform/Application.h"
+#include "platform/Dispatch.h"
 #include "platform/Button.h"
 #include "platform/Exceptions.h"
 
+#include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
-using platform::Application;
+using platform::ErrorText;
+using platform::Title;
+using platform::TitleFromExecutable;
 
 namespace {
 
@@ -36,7 +40,7 @@ TEST(ErrorTextTest, AddsAFullStopAfterCharactersSortingAfterIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        EXPECT_EQ(Application::ErrorText(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown));
+        EXPECT_EQ(ErrorText(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown));
     }
 }
 
@@ -57,12 +61,12 @@ TEST(TitleTest, IsTheFileNameCutAtItsFirstFullStopInLowerCaseAfterTheFirstLetter
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(Application::TitleFromExecutable(QString::fromUtf8(c.path)),
+        EXPECT_EQ(TitleFromExecutable(QString::fromUtf8(c.path)),
                   QString::fromUtf8(c.title));
     }
-    EXPECT_EQ(Application::Title(),
-              Application::TitleFromExecutable(QCoreApplication::applicationFilePath()));
-    EXPECT_FALSE(Application::Title().isEmpty());
+    EXPECT_EQ(Title(),
+              TitleFromExecutable(QCoreApplication::applicationFilePath()));
+    EXPECT_FALSE(Title().isEmpty());
 }
 
 // A shown window with a button whose handler fails after a first step.
@@ -100,7 +104,7 @@ TEST_F(ErrorBoxTest, AFailedHandlerShowsItsMessageAndStops)
 {
     const SeenBox box = clickFailing([] { throw platform::Exception("Boom"); });
     ASSERT_TRUE(box.shown);
-    EXPECT_EQ(box.title, Application::Title());
+    EXPECT_EQ(box.title, Title());
     EXPECT_EQ(box.text, "Boom.");
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, 1);
@@ -178,7 +182,7 @@ TEST_F(ErrorBoxTest, AHugeMessageKeepsTheBoxAndItsButtonOnTheScreen)
         EXPECT_TRUE(box.textWhole);
         EXPECT_LT(box.text.size(), message.size());
         EXPECT_TRUE(box.text.startsWith(message.left(3)));
-        EXPECT_TRUE(box.text.endsWith(Application::ErrorText(message).right(3)));
+        EXPECT_TRUE(box.text.endsWith(ErrorText(message).right(3)));
     }
 }
 
@@ -189,6 +193,78 @@ TEST_F(ErrorBoxTest, AMessageThatFitsIsShownWhole)
     ASSERT_TRUE(box.shown);
     EXPECT_EQ(box.text, message + ".");
     EXPECT_TRUE(box.textWhole);
+}
+
+
+// Dispatch with the box replaced by a recorder that may fail.
+class DispatchTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        platform::SetErrorBoxForTesting({});
+        platform::SetDispatchPrologue({});
+    }
+
+    // Boxes asked for, as "title|text"; the first `failures` requests throw.
+    void recordBoxes(int failures)
+    {
+        platform::SetErrorBoxForTesting([this, failures](const QString& title, const QString& text) {
+            if (attempts_++ < failures)
+                throw std::bad_alloc();
+            shown_.push_back(title + u'|' + text);
+        });
+    }
+
+    int attempts_ = 0;
+    QStringList shown_;
+};
+
+TEST_F(DispatchTest, WhenTheBoxFailsTheBareMessageIsShownInAnotherBox)
+{
+    recordBoxes(1);
+    platform::Dispatch([](QObject*) { throw platform::Exception("Boom"); }, nullptr);
+    EXPECT_EQ(attempts_, 2);
+    EXPECT_EQ(shown_, QStringList{"|Boom"});
+}
+
+TEST_F(DispatchTest, WhenNoBoxCanBeShownTheMessageGoesToStandardError)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"an exception", [] { throw platform::Exception("Boom"); }, "Error: Boom\n"},
+        {"not an exception class", [] { throw 42; }, "Error: Unknown exception\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        attempts_ = 0;
+        recordBoxes(2);
+        ::testing::internal::CaptureStderr();
+        platform::Dispatch([&c](QObject*) { c.fail(); }, nullptr);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_TRUE(shown_.isEmpty());
+    }
+}
+
+TEST_F(DispatchTest, ThePrologueRunsFirstAndItsFailureStopsTheHandler)
+{
+    recordBoxes(0);
+    QObject sender;
+    QStringList calls;
+    platform::SetDispatchPrologue([&](QObject* from) {
+        calls << (from == &sender ? "prologue" : "prologue from another sender");
+    });
+    platform::Dispatch([&](QObject*) { calls << "handler"; }, &sender);
+    EXPECT_EQ(calls, (QStringList{"prologue", "handler"}));
+
+    calls.clear();
+    platform::SetDispatchPrologue([](QObject*) { throw platform::Exception("Not ready"); });
+    platform::Dispatch([&](QObject*) { calls << "handler"; }, &sender);
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(shown_, QStringList{platform::Title() + "|Not ready."});
 }
 
 }  // namespace

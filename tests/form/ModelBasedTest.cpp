@@ -8,7 +8,7 @@
 #include "MainWindowFixture.h"
 #include "ProgramModel.h"
 
-#include "platform/Application.h"
+#include "platform/Dispatch.h"
 #include "platform/Random.h"
 
 #include <QCoreApplication>
@@ -134,7 +134,7 @@ protected:
             if (box == nullptr || !box->isVisible())
                 return;
             seen = box->text();
-            if (box->windowTitle() != platform::Application::Title())
+            if (box->windowTitle() != platform::Title())
                 seen = QStringLiteral("wrong title: ") + box->windowTitle();
             if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
                 QTest::mouseClick(ok, Qt::LeftButton);
