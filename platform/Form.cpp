@@ -41,6 +41,10 @@ TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window)
     // Input may reach the window before it is ever activated (no window
     // manager, or a click racing the activation); the handler runs first.
     qApp->installEventFilter(this);
+    // So may a handler that no input brings: a screen reader's press action,
+    // a tick. A window never activated (no seat, a desktop that declines the
+    // focus) is prepared before its first handler runs.
+    SetDispatchPrologue(&TForm::EnsureActivatedBefore);
 }
 
 TForm::~TForm()
@@ -55,6 +59,16 @@ void TForm::EnsureActivated()
     activated_ = true;
     qApp->removeEventFilter(this);
     Dispatch(OnActivate, this);
+}
+
+void TForm::EnsureActivatedBefore(QObject* sender)
+{
+    for (QObject* object = sender; object != nullptr; object = object->parent()) {
+        if (auto* form = dynamic_cast<TForm*>(object)) {
+            form->EnsureActivated();
+            return;
+        }
+    }
 }
 
 bool TForm::event(QEvent* event)

@@ -7,7 +7,8 @@
 namespace platform {
 
 // A top-level window. OnActivate runs once per run: on the first activation,
-// and in any case before the first user input is dispatched to the window.
+// and in any case before the first user input reaches the window or the first
+// handler of one of its components is dispatched.
 class TForm : public QWidget {
 public:
     explicit TForm(QWidget* parent = nullptr);
@@ -17,6 +18,9 @@ public:
     bool HasActivated() const { return activated_; }
     // Runs the activation handler if it has not run yet.
     void EnsureActivated();
+    // Runs the activation handler of the form that `sender` belongs to, if
+    // it has not run yet; nothing for an object of no form.
+    static void EnsureActivatedBefore(QObject* sender);
 
 protected:
     bool event(QEvent* event) override;

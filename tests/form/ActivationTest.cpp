@@ -1,13 +1,18 @@
+#include "ActivationBlocker.h"
 #include "ErrorBoxProbe.h"
 
 #include "platform/Button.h"
 #include "platform/Edit.h"
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
+#include "platform/Timer.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +23,12 @@ namespace {
 // and the button's click in the order they ran.
 class ActivationTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { makeForm(); }
+
+    // A fresh form with an empty log.
+    void makeForm()
     {
+        log_.clear();
         form_ = std::make_unique<platform::TForm>();
         form_->resize(300, 200);
         button_ = new platform::TButton(form_.get());
@@ -27,6 +36,13 @@ protected:
         button_->OnClick = [this](QObject*) { log_.push_back("click"); };
         edit_ = new platform::TEdit(form_.get());
         edit_->setGeometry(10, 50, 100, 21);
+        timer_ = new platform::TTimer(form_.get());
+        timer_->SetEnabled(false);
+        timer_->SetInterval(1);
+        timer_->OnTimer = [this](QObject*) {
+            timer_->SetEnabled(false);
+            log_.push_back("tick");
+        };
         form_->OnActivate = [this](QObject* sender) {
             EXPECT_EQ(sender, form_.get());
             log_.push_back("activate with '" + edit_->text().toStdString() + "'");
@@ -43,14 +59,16 @@ protected:
     // Shows the form without activating it, as with no window manager.
     void showInactive()
     {
-        form_->setAttribute(Qt::WA_ShowWithoutActivating);
+        new ActivationBlocker(form_.get());
         form_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
         ASSERT_FALSE(form_->HasActivated());
     }
 
     std::unique_ptr<platform::TForm> form_;
     platform::TButton* button_ = nullptr;
     platform::TEdit* edit_ = nullptr;
+    platform::TTimer* timer_ = nullptr;
     std::vector<std::string> log_;
 };
 
@@ -106,6 +124,44 @@ TEST_F(ActivationTest, RunsBeforeAKeyThatComesFirst)
     QTest::keyClick(edit_, Qt::Key_A);
     EXPECT_EQ(edit_->text(), "a");
     EXPECT_EQ(log_, Log{"activate with ''"});
+}
+
+// Handlers that no input event brings: a screen reader's press action, a
+// click made by the program, a timer's tick. The activation handler still
+// runs first, and only once.
+TEST_F(ActivationTest, RunsBeforeAHandlerThatComesWithoutInput)
+{
+    const struct {
+        const char* name;
+        std::function<void()> trigger;
+        const char* handler;
+    } cases[] = {
+        {"press action",
+         [this] {
+             QAccessibleInterface* button = QAccessible::queryAccessibleInterface(button_);
+             ASSERT_NE(button, nullptr);
+             ASSERT_NE(button->actionInterface(), nullptr);
+             button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+         },
+         "click"},
+        {"click()", [this] { button_->click(); }, "click"},
+        {"tick", [this] { timer_->SetEnabled(true); }, "tick"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        makeForm();
+        showInactive();
+        row.trigger();
+        const Log expected{"activate with ''", row.handler};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log_.size() >= expected.size(); }))
+            << "waited for the " << row.handler << " handler";
+        row.trigger();
+        const Log twice{"activate with ''", row.handler, row.handler};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log_.size() >= twice.size(); }))
+            << "waited for the second " << row.handler;
+        EXPECT_EQ(log_, twice);
+        EXPECT_TRUE(form_->HasActivated());
+    }
 }
 
 TEST_F(ActivationTest, InputToAnotherWindowDoesNotActivate)
