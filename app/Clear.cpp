@@ -4,5 +4,5 @@ void TForm1::Button4Click(QObject* /*Sender*/)
 {
     platform::TCanvas& canvas = Image1->Canvas();
     canvas.SetBrushColor(platform::clBlack);
-    canvas.FillRect({0, 0, Image1->width(), Image1->height()});
+    canvas.FillRect({0, 0, Image1->Width(), Image1->Height()});
 }

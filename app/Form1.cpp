@@ -14,9 +14,9 @@ constexpr int kClientHeight = 545;
 constexpr std::uint32_t kTimerIntervalAtLoad = 1;
 
 template <class Control>
-Control* Place(Control* control, const QRect& geometry)
+Control* Place(Control* control, const QRect& bounds)
 {
-    control->setGeometry(geometry);
+    control->SetBounds(bounds.left(), bounds.top(), bounds.width(), bounds.height());
     return control;
 }
 
@@ -24,28 +24,30 @@ Control* Place(Control* control, const QRect& geometry)
 
 TForm1::TForm1()
 {
-    setWindowTitle(QStringLiteral("Zorvi1"));
-    resize(kClientWidth, kClientHeight);
+    SetCaption(QStringLiteral("Zorvi1"));
+    SetClientWidth(kClientWidth);
+    SetClientHeight(kClientHeight);
 
     const auto bind = [this](void (TForm1::*handler)(QObject*)) {
         return [this, handler](QObject* sender) { (this->*handler)(sender); };
     };
     const auto label = [this](int left, int top, const QString& caption) {
         auto* control = new TLabel(this);
-        control->move(left, top);
+        control->SetLeft(left);
+        control->SetTop(top);
         control->SetCaption(caption);
         return control;
     };
     const auto bevel = [this](const QRect& geometry) { return Place(new TBevel(this), geometry); };
     const auto edit = [this](const QRect& geometry, const QString& text) {
         auto* control = Place(new TEdit(this), geometry);
-        control->setText(text);
+        control->SetText(text);
         return control;
     };
     const auto button = [this, &bind](const QRect& geometry, const QString& caption,
                                       void (TForm1::*handler)(QObject*)) {
         auto* control = Place(new TButton(this), geometry);
-        control->setText(caption);
+        control->SetCaption(caption);
         control->OnClick = bind(handler);
         return control;
     };
@@ -86,13 +88,13 @@ TForm1::TForm1()
     y_cur = edit({632, 368, 57, 21}, {});
     Button2 = button({536, 408, 161, 41}, QStringLiteral("Хватит"), &TForm1::Button2Click);
     Button3 = button({544, 152, 145, 49}, QStringLiteral("Преобразовать"), &TForm1::Button3Click);
-    Button3->setEnabled(false);
+    Button3->SetEnabled(false);
     iter_edit = edit({536, 472, 65, 21}, QStringLiteral("15"));
     autobutton = button({536, 520, 153, 17}, QStringLiteral("Авто"), &TForm1::autobuttonClick);
     Button4 = button({216, 512, 289, 33}, QStringLiteral("Очистить"), &TForm1::Button4Click);
     Edit1 = edit({616, 472, 73, 21}, {});
     show_beg = Place(new TCheckBox(this), {536, 498, 169, 17});
-    show_beg->setText(QStringLiteral("Отображать начальные точки"));
+    show_beg->SetCaption(QStringLiteral("Отображать начальные точки"));
     Edit2 = edit({64, 520, 145, 21}, QStringLiteral("10"));
     Timer1 = new TTimer(this);
     Timer1->SetEnabled(false);

@@ -22,12 +22,12 @@ constexpr std::int32_t kPlaneHeight = 10;
 void TForm1::autobuttonClick(QObject* /*Sender*/)
 {
     FernState.auto_step = 1;
-    FernState.iter_count = platform::TextToInt(iter_edit->text());
+    FernState.iter_count = platform::TextToInt(iter_edit->Text());
     FernState.point_count = 0;
-    Button1->setEnabled(false);
+    Button1->SetEnabled(false);
     // The interval is unsigned: a negative text is taken bit for bit.
-    Timer1->SetInterval(static_cast<std::uint32_t>(platform::TextToInt(Edit2->text())));
-    autobutton->setEnabled(false);
+    Timer1->SetInterval(static_cast<std::uint32_t>(platform::TextToInt(Edit2->Text())));
+    autobutton->SetEnabled(false);
     Timer1->SetEnabled(true);
 }
 
@@ -50,7 +50,7 @@ void TForm1::Timer1Timer(QObject* /*Sender*/)
         DrawMarker(platform::clGreen, FernState.pt_x, FernState.pt_y);
         FernState.auto_step = 1;
         FernState.point_count = WrappingIncrement(FernState.point_count);
-        Edit1->setText(platform::IntToText(FernState.point_count));
+        Edit1->SetText(platform::IntToText(FernState.point_count));
     } else {
         AutoStep();
     }

@@ -8,7 +8,7 @@ constexpr int kLineWidth = 1;
 
 }  // namespace
 
-TBevel::TBevel(QWidget* parent) : QFrame(parent)
+TBevel::TBevel(QWidget* parent) : TControl(parent)
 {
     setFrameStyle(QFrame::Box | QFrame::Sunken);
     setLineWidth(kLineWidth);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/Control.h"
+
 #include <QFrame>
 
 namespace platform {
 
 // A lowered frame; it takes no input and no focus.
-class TBevel : public QFrame {
+class TBevel : public TControl<QFrame> {
 public:
     explicit TBevel(QWidget* parent = nullptr);
 };

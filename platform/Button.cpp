@@ -4,7 +4,7 @@
 
 namespace platform {
 
-TButton::TButton(QWidget* parent) : QPushButton(parent)
+TButton::TButton(QWidget* parent) : TControl(parent)
 {
     connect(this, &QPushButton::clicked, this, [this] {
         // Qt gives a disabled button no click; this also covers a button

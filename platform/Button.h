@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Control.h"
 #include "platform/Events.h"
 
 #include <QPushButton>
@@ -7,9 +8,13 @@
 namespace platform {
 
 // A push button; a click on a disabled button reaches no handler.
-class TButton : public QPushButton {
+class TButton : public TControl<QPushButton> {
 public:
     explicit TButton(QWidget* parent = nullptr);
+
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& caption) { setText(caption); }
+
     TNotifyEvent OnClick;
 };
 

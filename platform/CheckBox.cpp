@@ -2,7 +2,7 @@
 
 namespace platform {
 
-TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent)
+TCheckBox::TCheckBox(QWidget* parent) : TControl(parent)
 {
 }
 

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
+TEdit::TEdit(QWidget* parent) : TControl(parent)
 {
     // Qt's default limit is 32767 characters.
     setMaxLength(std::numeric_limits<int>::max());

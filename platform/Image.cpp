@@ -144,7 +144,7 @@ void TCanvas::FloodFillBorder(int x, int y, TColor border)
     image_.markDirty(filled);
 }
 
-TImage::TImage(QWidget* parent) : QWidget(parent), canvas_(*this)
+TImage::TImage(QWidget* parent) : TControl(parent), canvas_(*this)
 {
 }
 

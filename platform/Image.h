@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "platform/Control.h"
 
 #include <QImage>
 #include <QRect>
@@ -24,7 +25,6 @@ class TCanvas {
 public:
     explicit TCanvas(TImage& image) : image_(image) {}
 
-    TColor BrushColor() const { return brush_; }
     void SetBrushColor(TColor color);
     // Fills with the brush the 4-connected region of pixels other than
     // `border` that holds (x, y); nothing when that pixel is `border` or outside.
@@ -41,7 +41,7 @@ private:
 // An image control. The first use of its canvas creates a white raster of the
 // control's size; it is shown unscaled at the top-left corner, and only the
 // rectangles that changed are repainted.
-class TImage : public QWidget {
+class TImage : public TControl<QWidget> {
 public:
     explicit TImage(QWidget* parent = nullptr);
 

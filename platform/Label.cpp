@@ -2,7 +2,7 @@
 
 namespace platform {
 
-TLabel::TLabel(QWidget* parent) : QLabel(parent)
+TLabel::TLabel(QWidget* parent) : TControl(parent)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);

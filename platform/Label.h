@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/Control.h"
+
 #include <QLabel>
 
 namespace platform {
 
 // Static text that sizes itself to its caption, keeping its top-left corner.
-class TLabel : public QLabel {
+class TLabel : public TControl<QLabel> {
 public:
     explicit TLabel(QWidget* parent = nullptr);
+
+    QString Caption() const { return text(); }
     void SetCaption(const QString& caption);
 };
 

@@ -35,8 +35,8 @@ protected:
     platform::TButton* button(int clicksSeen = 0)
     {
         auto* b = new platform::TButton(window_.get());
-        b->setGeometry(40, 40, 120, 30);
-        b->setText("Go");
+        b->SetBounds(40, 40, 120, 30);
+        b->SetCaption("Go");
         clicks_ = clicksSeen;
         b->OnClick = [this, b](QObject* sender) {
             EXPECT_EQ(sender, b);
@@ -71,13 +71,26 @@ TEST_F(ControlsTest, OnlyAnEnabledButtonDeliversClicks)
         platform::TButton* b = button();
         b->show();
         if (c.enabled)
-            b->setFocus();
-        b->setEnabled(c.enabled);
+            b->SetFocus();
+        b->SetEnabled(c.enabled);
         c.press(b);
         QTest::qWait(10);
         EXPECT_EQ(clicks_, c.clicks);
         delete b;
     }
+}
+
+TEST_F(ControlsTest, EnabledIsTheControlsOwnFlagWhateverItsParent)
+{
+    QWidget panel(window_.get());
+    auto* edit = new platform::TEdit(&panel);
+    panel.setEnabled(false);
+    EXPECT_TRUE(edit->Enabled());
+    EXPECT_FALSE(edit->isEnabled());
+    edit->SetEnabled(false);
+    panel.setEnabled(true);
+    EXPECT_FALSE(edit->Enabled());
+    EXPECT_FALSE(edit->isEnabled());
 }
 
 TEST_F(ControlsTest, AButtonDisabledWhilePressedDeliversNoClick)
