@@ -1,9 +1,6 @@
 # The Debian package, made by `cpack` in the build folder. Its dependencies on
 # shared libraries come from dpkg-shlibdeps (package dpkg-dev).
 
-set(ZORVI1_MAINTAINER "zorvi1 developers <zorvi1@example.org>"
-    CACHE STRING "Maintainer field of the Debian package")
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zorvi1)
 set(CPACK_PACKAGE_VENDOR "zorvi1 developers")

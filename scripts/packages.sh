@@ -7,11 +7,14 @@ BUILD_PACKAGES=(
   qt6-base-dev          # Qt 6 Widgets; pulls in the GL and Vulkan headers its CMake files ask for
   libmpfr-dev libgmp-dev
   fonts-liberation2     # Liberation Sans, the window's font
+  librsvg2-bin          # rsvg-convert, which renders the icons from their SVG
 )
 
 # To build and run the tests, on top of the above.
 TEST_PACKAGES=(
   libgtest-dev          # GoogleTest
+  lintian               # the checks a Debian archive runs on the package
+  appstream-compose     # appstreamcli compose, which builds software catalogues
   xvfb                  # the X server of the end-to-end tests
   openbox               # the window manager some of them run under
   xdotool               # their mouse and keyboard

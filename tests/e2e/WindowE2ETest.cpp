@@ -120,9 +120,7 @@ TEST_P(WindowE2ETest, WindowCarriesTheProgramsOwnIcon)
 {
     app_->waitForScreenshot(ShowsDrawingArea);
     const QImage shown = WindowIcon(*session_, app_->window());
-    const QImage picture = QImage(QString::fromStdString(
-        (std::filesystem::path(__FILE__).parent_path() / "../../app/icon/zorvi1.xpm").string()))
-                               .convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = QImage(QStringLiteral(ZORVI1_WINDOW_ICON)).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(picture.isNull());
     ASSERT_EQ(shown.size(), QSize(32, 32));
     EXPECT_EQ(shown, picture);

@@ -5,15 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QSet>
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -23,10 +22,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const std::string kAppId = ZORVI1_APP_ID;
-const fs::path kInstalledProgram = "/usr/bin/zorvi1";
 constexpr auto kCommandTimeout = 60s;
-// Another dpkg or apt may hold the lock for a while; wait that long for it.
-constexpr auto kDpkgLockWait = 60s;
 
 // The path of the one .deb that the fixture step made.
 fs::path DebFile()
@@ -67,17 +63,14 @@ std::string ControlField(const std::string& field)
     return Trimmed(result.output);
 }
 
-// The package unpacked with dpkg -x into a folder of its own, removed again
-// with the fixture.
-class ExtractedDebTest : public ::testing::Test {
+// A temporary folder of the test's own, removed again with the fixture.
+class TemporaryRootTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/zorvi1-deb-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root_ = pattern;
-        const auto result = RunTool({"dpkg-deb", "--extract", DebFile().string(), root_.string()});
-        ASSERT_EQ(result.status, 0) << result.output;
     }
 
     void TearDown() override
@@ -87,6 +80,17 @@ protected:
     }
 
     fs::path root_;
+};
+
+// The package unpacked with dpkg -x.
+class ExtractedDebTest : public TemporaryRootTest {
+protected:
+    void SetUp() override
+    {
+        TemporaryRootTest::SetUp();
+        const auto result = RunTool({"dpkg-deb", "--extract", DebFile().string(), root_.string()});
+        ASSERT_EQ(result.status, 0) << result.output;
+    }
 };
 
 // Everything but the folders of an unpacked tree, relative to its root.
@@ -99,10 +103,25 @@ std::set<std::string> RegularFiles(const fs::path& root)
     return files;
 }
 
+const std::string kProgram = "usr/bin/zorvi1";
 const std::string kDesktopEntry = "usr/share/applications/" + kAppId + ".desktop";
-const std::string kIcon32 = "usr/share/icons/hicolor/32x32/apps/" + kAppId + ".png";
-const std::string kIcon48 = "usr/share/icons/hicolor/48x48/apps/" + kAppId + ".png";
 const std::string kMetainfo = "usr/share/metainfo/" + kAppId + ".metainfo.xml";
+const std::string kScalableIcon = "usr/share/icons/hicolor/scalable/apps/" + kAppId + ".svg";
+const std::string kCopyright = "usr/share/doc/zorvi1/copyright";
+const std::string kChangelog = "usr/share/doc/zorvi1/changelog.gz";
+const std::string kManualPage = "usr/share/man/man1/zorvi1.1.gz";
+constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+
+std::string IconPath(int size)
+{
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    return "usr/share/icons/hicolor/" + folder + "/apps/" + kAppId + ".png";
+}
+
+QImage LoadImage(const fs::path& path)
+{
+    return QImage(QString::fromStdString(path.string())).convertToFormat(QImage::Format_ARGB32);
+}
 
 TEST(DebPackageControl, FieldsNameAnEducationPackageForThisMachine)
 {
@@ -124,7 +143,7 @@ TEST(DebPackageControl, FieldsNameAnEducationPackageForThisMachine)
         << "a maintainer with an address";
 }
 
-TEST(DebPackageControl, DependsOnTheLibrariesAndTheWindowsFont)
+TEST(DebPackageControl, DependsOnTheLibrariesAndTheWindowsFontOnly)
 {
     const std::string depends = ControlField("Depends");
     for (const char* package : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libc6",
@@ -132,14 +151,21 @@ TEST(DebPackageControl, DependsOnTheLibrariesAndTheWindowsFont)
         SCOPED_TRACE(package);
         EXPECT_NE(depends.find(package), std::string::npos) << depends;
     }
+    // The package is an optimised build, not the test build.
+    for (const char* package : {"libasan", "libubsan", "libmpfr"}) {
+        SCOPED_TRACE(package);
+        EXPECT_EQ(depends.find(package), std::string::npos) << depends;
+    }
 }
 
-TEST_F(ExtractedDebTest, HoldsTheProgramAndItsDesktopFilesOnly)
+TEST_F(ExtractedDebTest, HoldsTheProgramItsDesktopFilesAndItsDocumentation)
 {
-    const std::set<std::string> expected{"usr/bin/zorvi1", kDesktopEntry, kIcon32, kIcon48,
-                                         kMetainfo};
+    std::set<std::string> expected{kProgram,  kDesktopEntry, kMetainfo,  kScalableIcon,
+                                   kCopyright, kChangelog,    kManualPage};
+    for (int size : kIconSizes)
+        expected.insert(IconPath(size));
     EXPECT_EQ(RegularFiles(root_), expected);
-    const auto permissions = fs::status(root_ / "usr/bin/zorvi1").permissions();
+    const auto permissions = fs::status(root_ / kProgram).permissions();
     EXPECT_NE(permissions & fs::perms::others_exec, fs::perms::none);
 }
 
@@ -150,35 +176,48 @@ TEST_F(ExtractedDebTest, InstalledMetadataValidatesWithItsDesktopEntry)
     EXPECT_EQ(result.status, 0) << result.output;
 }
 
-TEST_F(ExtractedDebTest, IconsShowTheWindowIconsPicture)
+TEST_F(ExtractedDebTest, IconsComeInEverySizeAndTheSmallOneIsTheWindowIcon)
 {
-    const QImage window = QImage(ZORVI1_XPM).convertToFormat(QImage::Format_RGB32);
+    for (int size : kIconSizes) {
+        SCOPED_TRACE(size);
+        const QImage icon = LoadImage(root_ / IconPath(size));
+        ASSERT_EQ(icon.size(), QSize(size, size));
+        int fern = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                fern += icon.pixel(x, y) != qRgb(0, 0, 0);
+        EXPECT_GT(fern, size * size / 5) << "the fern fills a fair part of the icon";
+    }
+    const QImage window = LoadImage(ZORVI1_WINDOW_ICON);
     ASSERT_EQ(window.size(), QSize(32, 32));
-    const QImage icon32 =
-        QImage(QString::fromStdString((root_ / kIcon32).string())).convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(icon32, window) << "the 32 x 32 icon is the window icon, pixel for pixel";
+    EXPECT_EQ(LoadImage(root_ / IconPath(32)), window)
+        << "the 32 x 32 icon is the window icon, pixel for pixel";
+}
 
-    // Drawn afresh in the same greens, not scaled up with blended colours.
-    const QImage icon48 =
-        QImage(QString::fromStdString((root_ / kIcon48).string())).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(icon48.size(), QSize(48, 48));
-    QSet<QRgb> palette;
-    for (int y = 0; y < window.height(); ++y)
-        for (int x = 0; x < window.width(); ++x)
-            palette.insert(window.pixel(x, y));
-    int fern = 0;
-    int foreign = 0;
-    QPoint firstForeign;
-    for (int y = 0; y < icon48.height(); ++y)
-        for (int x = 0; x < icon48.width(); ++x) {
-            const QRgb pixel = icon48.pixel(x, y);
-            if (!palette.contains(pixel) && foreign++ == 0)
-                firstForeign = {x, y};
-            fern += pixel != qRgb(0, 0, 0);
-        }
-    EXPECT_EQ(foreign, 0) << "pixels in colours the window icon lacks, the first at ("
-                          << firstForeign.x() << ", " << firstForeign.y() << ")";
-    EXPECT_GT(fern, 48 * 48 / 5) << "the fern fills a fair part of the icon";
+// The first line of a gzipped text file.
+std::string FirstLineOfGzipped(const fs::path& path)
+{
+    const auto result = RunTool({"gzip", "-dc", path.string()});
+    if (result.status != 0)
+        throw std::runtime_error("gzip -dc " + path.string() + " failed: " + result.output);
+    return result.output.substr(0, result.output.find('\n'));
+}
+
+TEST_F(ExtractedDebTest, DocumentsNameThisVersionAndTheLicence)
+{
+    EXPECT_EQ(FirstLineOfGzipped(root_ / kChangelog),
+              "zorvi1 (" ZORVI1_VERSION ") unstable; urgency=medium");
+    const auto manual = RunTool({"gzip", "-dc", (root_ / kManualPage).string()});
+    ASSERT_EQ(manual.status, 0) << manual.output;
+    EXPECT_NE(manual.output.find("\n.TH ZORVI1 1 "), std::string::npos) << manual.output;
+    EXPECT_NE(manual.output.find("\"zorvi1 " ZORVI1_VERSION "\""), std::string::npos)
+        << "the manual page's title line names the version";
+    std::ifstream copyright(root_ / kCopyright);
+    std::string line;
+    int licences = 0;
+    while (std::getline(copyright, line))
+        licences += line == "License: Expat";
+    EXPECT_EQ(licences, 2) << "the files' licence and its text";
 }
 
 // Starts `program` in a fresh X server, waits for its window and closes it as
@@ -199,69 +238,61 @@ void ExpectOpensAndClosesCleanly(const fs::path& program)
 
 TEST_F(ExtractedDebTest, ProgramOpensItsWindowAndClosesWithExitCodeZero)
 {
-    ExpectOpensAndClosesCleanly(root_ / "usr/bin/zorvi1");
+    ExpectOpensAndClosesCleanly(root_ / kProgram);
 }
 
-// dpkg's status of the zorvi1 package ("install ok installed"), or empty
-// when dpkg knows no such package.
-std::string PackageStatus()
-{
-    const auto result = RunTool({"dpkg-query", "--show", "--showformat=${Status}", "zorvi1"});
-    return result.status == 0 ? Trimmed(result.output) : std::string();
-}
-
-bool PackageAbsent()
-{
-    const std::string status = PackageStatus();
-    return status.empty() || status.ends_with("not-installed");
-}
-
-// Runs a dpkg command, waiting while another package manager holds its lock.
-CommandResult RunDpkg(const std::vector<std::string>& argv)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kDpkgLockWait;
-    for (;;) {
-        auto result = RunTool(argv);
-        const bool locked = result.status != 0 && result.output.find("lock") != std::string::npos;
-        if (!locked || std::chrono::steady_clock::now() >= deadline)
-            return result;
-        std::this_thread::sleep_for(1s);
+// A temporary folder that stands for the root of a system, with an empty
+// dpkg database of its own: dpkg --root installs there and leaves the
+// system that runs the test alone.
+class ThrowawayRootTest : public TemporaryRootTest {
+protected:
+    void SetUp() override
+    {
+        TemporaryRootTest::SetUp();
+        const fs::path admin = root_ / "var/lib/dpkg";
+        for (const char* folder : {"info", "updates", "triggers"})
+            fs::create_directories(admin / folder);
+        for (const char* file : {"status", "available"})
+            std::ofstream(admin / file).flush();
     }
-}
 
-// Purges the package when the test ends, however it ends.
-struct PurgeOnExit {
-    ~PurgeOnExit() { RunDpkg({"dpkg", "--purge", "zorvi1"}); }
+    // Runs dpkg on the throwaway root. Its database knows none of the
+    // libraries the package depends on, so their absence is allowed.
+    CommandResult dpkg(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> argv{"dpkg", "--root=" + root_.string(), "--force-depends",
+                                      "--force-not-root", "--force-script-chrootless"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return RunTool(argv);
+    }
+
+    std::string packageStatus()
+    {
+        const auto result = RunTool({"dpkg-query", "--admindir=" + (root_ / "var/lib/dpkg").string(),
+                                     "--show", "--showformat=${Status}", "zorvi1"});
+        return result.status == 0 ? Trimmed(result.output) : std::string();
+    }
 };
 
-// Changes the system, so only where the tests run as root (as CI does) and
-// only where no zorvi1 package is installed already, which it would replace.
-TEST(DebPackageInstall, InstallsRunsAndPurgesWithDpkg)
+TEST_F(ThrowawayRootTest, InstallsRunsAndPurgesWithDpkg)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "dpkg -i needs root";
-    if (!PackageAbsent() || fs::exists(kInstalledProgram))
-        GTEST_SKIP() << "zorvi1 is installed on this system already; left alone";
-
-    {
-        PurgeOnExit purge;
-        const auto install = RunDpkg({"dpkg", "--install", DebFile().string()});
-        ASSERT_EQ(install.status, 0) << "dpkg -i failed (missing dependencies?):\n"
-                                     << install.output;
-        ASSERT_EQ(PackageStatus(), "install ok installed");
-        const auto listed = RunTool({"dpkg", "--listfiles", "zorvi1"}).output;
-        for (const std::string& path : {kInstalledProgram.string(), "/" + kDesktopEntry,
-                                        "/" + kIcon32, "/" + kIcon48, "/" + kMetainfo}) {
-            SCOPED_TRACE(path);
-            EXPECT_NE(listed.find(path + "\n"), std::string::npos);
-            EXPECT_TRUE(fs::exists(path));
-        }
-        ExpectOpensAndClosesCleanly(kInstalledProgram);
+    const auto install = dpkg({"--install", DebFile().string()});
+    ASSERT_EQ(install.status, 0) << install.output;
+    ASSERT_EQ(packageStatus(), "install ok installed");
+    const auto listed = dpkg({"--listfiles", "zorvi1"}).output;
+    for (const std::string& path : {kProgram, kDesktopEntry, IconPath(64), kMetainfo, kCopyright}) {
+        SCOPED_TRACE(path);
+        EXPECT_NE(listed.find("/" + path + "\n"), std::string::npos) << listed;
+        EXPECT_TRUE(fs::exists(root_ / path));
     }
+    ExpectOpensAndClosesCleanly(root_ / kProgram);
 
-    EXPECT_TRUE(PackageAbsent()) << "dpkg --purge left " << PackageStatus();
-    EXPECT_FALSE(fs::exists(kInstalledProgram));
-    EXPECT_FALSE(fs::exists("/" + kDesktopEntry));
+    const auto purge = dpkg({"--purge", "zorvi1"});
+    EXPECT_EQ(purge.status, 0) << purge.output;
+    const std::string status = packageStatus();
+    EXPECT_TRUE(status.empty() || status.ends_with("not-installed")) << "dpkg --purge left " << status;
+    EXPECT_FALSE(fs::exists(root_ / kProgram));
+    EXPECT_FALSE(fs::exists(root_ / kDesktopEntry));
 }
 
 }  // namespace
