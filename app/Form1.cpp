@@ -9,8 +9,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr int kClientWidth = 713;
-constexpr int kClientHeight = 545;
 constexpr std::uint32_t kTimerIntervalAtLoad = 1;
 
 template <class Control>
@@ -24,9 +22,15 @@ Control* Place(Control* control, const QRect& bounds)
 
 TForm1::TForm1()
 {
+    // The window's own properties: place and outer size on the screen, title
+    // and font. Liberation Sans stands in for the designed typeface: its
+    // widths come closest to the designed sizes of the captions.
+    SetLeft(27);
+    SetTop(11);
+    SetWidth(727);
+    SetHeight(579);
     SetCaption(QStringLiteral("Zorvi1"));
-    SetClientWidth(kClientWidth);
-    SetClientHeight(kClientHeight);
+    SetFont({QStringLiteral("Liberation Sans"), -11});
 
     const auto bind = [this](void (TForm1::*handler)(QObject*)) {
         return [this, handler](QObject* sender) { (this->*handler)(sender); };

@@ -39,8 +39,8 @@ private:
     QPointer<TForm> mainForm_;
 };
 
-// The toolkit settings every window of the program shares (font, no smoothing
-// of the raster); form tests call it on their own QApplication.
+// The toolkit settings every window of the program shares (the style, the
+// accessible roles); form tests call it on their own QApplication.
 void ConfigureToolkit();
 
 }  // namespace platform

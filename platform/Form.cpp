@@ -1,6 +1,7 @@
 #include "platform/Form.h"
 
 #include "platform/Dispatch.h"
+#include "platform/OuterSizeKeeper.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -36,7 +37,8 @@ bool IsUserInput(QEvent::Type type)
 
 }  // namespace
 
-TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window)
+TForm::TForm(QWidget* parent)
+    : QWidget(parent, Qt::Window), outerSizeKeeper_(new OuterSizeKeeper(this))
 {
     // Input may reach the window before it is ever activated (no window
     // manager, or a click racing the activation); the handler runs first.
@@ -50,6 +52,36 @@ TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window)
 TForm::~TForm()
 {
     qApp->removeEventFilter(this);
+}
+
+void TForm::SetLeft(int left)
+{
+    left_ = left;
+    move(left_, top_);
+}
+
+void TForm::SetTop(int top)
+{
+    top_ = top;
+    move(left_, top_);
+}
+
+void TForm::SetWidth(int width)
+{
+    outerSize_.setWidth(width);
+    outerSizeKeeper_->SetOuterSize(outerSize_);
+}
+
+void TForm::SetHeight(int height)
+{
+    outerSize_.setHeight(height);
+    outerSizeKeeper_->SetOuterSize(outerSize_);
+}
+
+void TForm::SetFont(const TFont& font)
+{
+    font_ = font;
+    setFont(ToQFont(font));
 }
 
 void TForm::EnsureActivated()

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "platform/Events.h"
+#include "platform/Font.h"
 
 #include <QWidget>
 
 namespace platform {
+
+class OuterSizeKeeper;
 
 // A top-level window. OnActivate runs once per run: on the first activation,
 // and in any case before the first user input reaches the window or the first
@@ -30,12 +33,32 @@ public:
     // it has not run yet; nothing for an object of no form.
     static void EnsureActivatedBefore(QObject* sender);
 
+    // The window's own properties, as its layout gives them. Left and Top
+    // place the outer top-left corner on the screen; Width and Height are the
+    // outer size, frame and title bar included. The font is the window's and
+    // every control's, and holds whatever font a desktop theme sets.
+    int Left() const { return left_; }
+    void SetLeft(int left);
+    int Top() const { return top_; }
+    void SetTop(int top);
+    int Width() const { return outerSize_.width(); }
+    void SetWidth(int width);
+    int Height() const { return outerSize_.height(); }
+    void SetHeight(int height);
+    const TFont& Font() const { return font_; }
+    void SetFont(const TFont& font);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool activated_ = false;
+    int left_ = 0;
+    int top_ = 0;
+    QSize outerSize_{0, 0};
+    TFont font_;
+    OuterSizeKeeper* outerSizeKeeper_;
 };
 
 }  // namespace platform

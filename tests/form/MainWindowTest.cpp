@@ -107,8 +107,37 @@ TEST_F(MainWindowTest, EveryComponentHasItsDesignedPlaceTextAndEnabledFlag)
     EXPECT_FALSE(form().Timer1->Enabled());
     EXPECT_EQ(form().Timer1->Interval(), 1u);
     EXPECT_EQ(form().windowTitle(), QStringLiteral("Zorvi1"));
+    EXPECT_EQ(QPoint(form().Left(), form().Top()), QPoint(27, 11));
+    EXPECT_EQ(QSize(form().Width(), form().Height()), QSize(727, 579));
+    EXPECT_EQ(form().Font().Name, QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(form().Font().Height, -11);
     EXPECT_GE(form().width(), 713);
     EXPECT_GE(form().height(), 545);
+}
+
+// A desktop theme sets the application's font, at start or later; the
+// window keeps its own, so captions neither change nor clip.
+TEST_F(MainWindowTest, TheWindowKeepsItsFontWhateverTheApplicationsFont)
+{
+    const QImage before = form().grab().toImage();
+    const QFont applicationFont = QApplication::font();
+    QFont themeFont(QStringLiteral("DejaVu Sans"), 10, QFont::Bold, true);
+    themeFont.setUnderline(true);
+    QApplication::setFont(themeFont);
+    QCoreApplication::sendPostedEvents();
+    const QImage after = form().grab().toImage();
+    QApplication::setFont(applicationFont);
+
+    for (const Expected& row : Designed(form())) {
+        SCOPED_TRACE(row.name);
+        const QFont font = row.widget->font();
+        EXPECT_EQ(font.family(), QStringLiteral("Liberation Sans"));
+        EXPECT_EQ(font.pixelSize(), 11);
+        EXPECT_EQ(font.weight(), QFont::Normal);
+        EXPECT_FALSE(font.italic());
+        EXPECT_FALSE(font.underline());
+    }
+    EXPECT_TRUE(before == after) << "the window looks different under another application font";
 }
 
 TEST_F(MainWindowTest, CaptionsStayWholeAndControlsOverlapOnlyInsideTheirFrames)

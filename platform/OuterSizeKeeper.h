@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QMargins>
+#include <QObject>
+#include <QSize>
+
+class QWidget;
+
+namespace platform {
+
+// Keeps a top-level window's outer size, frame and title bar included, at the
+// one its layout asks for. The frame is only known once the window manager has
+// framed the window, at the latest when the window is first exposed, so the
+// client area is fitted then, and again whenever the frame margins change while
+// the window still has the size this keeper gave it. A window the user or the
+// window manager has resized, maximised or minimised is left as it is.
+class OuterSizeKeeper : public QObject {
+public:
+    explicit OuterSizeKeeper(QWidget* window);
+
+    // The outer size to keep; until the frame is known the whole of it goes
+    // to the client area.
+    void SetOuterSize(QSize size);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fit();
+    void resizeClient(QSize size);
+    // The client size that holds every control where the layout put it.
+    QSize smallestClientSize() const;
+
+    QWidget* window_;
+    QSize outerSize_;
+    QSize given_;
+    QMargins margins_;
+    bool watchingHandle_ = false;
+    bool exposed_ = false;
+    bool fitted_ = false;
+};
+
+}  // namespace platform
