@@ -1,5 +1,7 @@
 #include "app/Form1.h"
 
+#include "fern/PlaneWindow.h"
+
 #include <QRect>
 #include <QString>
 
@@ -135,9 +137,11 @@ TForm1::TForm1()
     for (const auto& [control, name] : accessibleNames) {
         control->setAccessibleName(name);
     }
-    Image1->setAccessibleDescription(QStringLiteral(
-        "Плоскость от −5 до 5 по X и от 0 до 10 по Y: жёлтым отмечены начальные точки, "
-        "голубым текущая точка, зелёным полученные точки папоротника"));
+    Image1->setAccessibleDescription(
+        QStringLiteral("Плоскость от −%1 до %1 по X и от 0 до %2 по Y: жёлтым отмечены начальные точки, "
+                       "голубым текущая точка, зелёным полученные точки папоротника")
+            .arg(kPlaneHalfWidth)
+            .arg(kPlaneHeight));
 
     // The keyboard focus order; the coefficient grid is visited column by column.
     QWidget* const tabOrder[] = {Button1, x_beg,  y_beg,  rnd_num,   a11,        a21,

@@ -1,19 +1,17 @@
 #include "fern/PlaneMapping.h"
 
 #include "fern/FernState.h"
+#include "fern/PlaneWindow.h"
 #include "platform/Extended.h"
 
 using platform::Extended;
 
 namespace {
 
-// Ten plane units span the raster in each direction: x from -5 to 5 around
-// org_col, y from 0 to 10 above org_row.
-constexpr std::int32_t kColumnsPerHalfWidth = 5;
-constexpr std::int32_t kRowsPerHeight = 10;
-
-std::int32_t ColumnScale() { return FernState.org_col / kColumnsPerHalfWidth; }
-std::int32_t RowScale() { return FernState.org_row / kRowsPerHeight; }
+// The plane window spans the raster: its half width lies between org_col and
+// either side, its height above org_row.
+std::int32_t ColumnScale() { return FernState.org_col / kPlaneHalfWidth; }
+std::int32_t RowScale() { return FernState.org_row / kPlaneHeight; }
 
 }  // namespace
 

@@ -3,21 +3,13 @@
 #include "app/Form1.h"
 #include "fern/FernMap.h"
 #include "fern/FernState.h"
+#include "fern/PlaneWindow.h"
 #include "platform/Conversions.h"
 #include "platform/Extended.h"
 #include "platform/Random.h"
 #include "plot/Markers.h"
 
 using platform::Extended;
-
-namespace {
-
-// A start point lies anywhere in the plane window: -5 <= x < 5, 0 < y <= 10.
-constexpr std::int32_t kPlaneWidth = 10;
-constexpr std::int32_t kPlaneHalfWidth = 5;
-constexpr std::int32_t kPlaneHeight = 10;
-
-}  // namespace
 
 void TForm1::autobuttonClick(QObject* /*Sender*/)
 {
@@ -36,6 +28,7 @@ void TForm1::Timer1Timer(QObject* /*Sender*/)
     if (FernState.auto_step == 1) {
         FernState.rnd_x = platform::RandomReal();
         FernState.rnd_y = platform::RandomReal();
+        // Anywhere in the plane window: -5 <= x < 5, 0 < y <= 10.
         FernState.pt_x =
             (Extended(kPlaneWidth) * Extended(FernState.rnd_x) - Extended(kPlaneHalfWidth)).toDouble();
         FernState.pt_y =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fern/FernState.h"
 #include "platform/Color.h"
 
 #include <array>
@@ -23,6 +24,8 @@ constexpr std::array<MarkerOffset, 21> kMarkerOffsets{{
 // The saved block spans offsets -2..2 each way; entry k holds the pixel at
 // dx = k / 5 - 2, dy = k % 5 - 2.
 constexpr int kBlockRadius = 2;
+static_assert(kSavedBlockSize == (2 * kBlockRadius + 1) * (2 * kBlockRadius + 1),
+              "FernState's saved block holds exactly the block under a marker");
 
 void DrawMarker(platform::TColor color, double x, double y);
 void SaveBlock(double x, double y);

@@ -329,7 +329,9 @@ TEST_F(AccessibilityTest, EveryControlHasANameAScreenReaderReads)
         EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty());
     }
     QAccessibleInterface* area = QAccessible::queryAccessibleInterface(f.Image1);
-    EXPECT_FALSE(area->text(QAccessible::Description).isEmpty());
+    EXPECT_TRUE(area->text(QAccessible::Description)
+                    .startsWith(QStringLiteral("Плоскость от −5 до 5 по X и от 0 до 10 по Y: ")))
+        << area->text(QAccessible::Description).toStdString();
     // The window is announced as a window titled "Zorvi1"; the frames only group.
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&f);
     EXPECT_EQ(window->role(), QAccessible::Window);
