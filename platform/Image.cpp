@@ -1,22 +1,27 @@
 #include "platform/Image.h"
 
+#include "platform/PacedChanges.h"
+
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTransform>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
-// A pixel write this close to a pending rectangle joins it, while the joined
-// rectangle stays within one 5 x 5 block; a marker thus makes one small
-// repaint, and two neighbouring blocks never repaint the pixels between them.
-constexpr int kJoinDistance = 2;
+// Pixel writes join one repaint while together they fit in a marker's block.
 constexpr int kLargestJoinedSide = 5;
-// Past this many pending rectangles they are merged into their bounding one.
-constexpr std::size_t kMostPendingRects = 32;
+// The frame rate assumed when the screen reports none.
+constexpr double kDefaultRefreshRate = 60.0;
 
 QRgb ToRgb(TColor color)
 {
@@ -67,7 +72,7 @@ void TCanvas::SetPixel(int x, int y, TColor color)
     if (!Inside(raster, x, y))
         return;
     Row(raster, y)[x] = ToRgb(color);
-    image_.markDirty(QRect(x, y, 1, 1));
+    image_.markPixel(x, y);
 }
 
 void TCanvas::FillRect(const TRect& rect)
@@ -96,56 +101,70 @@ void TCanvas::FloodFillBorder(int x, int y, TColor border)
         return;
     const int width = raster.width();
     const int height = raster.height();
+    const QRgb stop = ToRgb(border) & RGB_MASK;
+    const QRgb fill = ToRgb(brush_);
     // Filled pixels are remembered apart from their colour: the brush may
     // equal the border or the colour the region had.
     std::vector<std::uint8_t> done(static_cast<std::size_t>(width) * height, 0);
-    const auto open = [&](int px, int py) {
-        return done[static_cast<std::size_t>(py) * width + px] == 0 &&
-               FromRgb(Row(raster, py)[px]) != border;
+    const auto marksOf = [&](int row) { return done.data() + static_cast<std::size_t>(row) * width; };
+    const auto open = [stop](const QRgb* pixels, const std::uint8_t* marks, int px) {
+        return marks[px] == 0 && (pixels[px] & RGB_MASK) != stop;
     };
-    if (!open(x, y))
+    if (!open(Row(raster, y), marksOf(y), x))
         return;
 
-    const QRgb fill = ToRgb(brush_);
-    QRect filled;
+    int filledLeft = x;
+    int filledRight = x;
+    int filledTop = y;
+    int filledBottom = y;
     std::vector<QPoint> seeds{QPoint(x, y)};
     while (!seeds.empty()) {
         const QPoint seed = seeds.back();
         seeds.pop_back();
         const int row = seed.y();
-        if (!open(seed.x(), row))
+        QRgb* pixels = Row(raster, row);
+        std::uint8_t* marks = marksOf(row);
+        if (!open(pixels, marks, seed.x()))
             continue;
         int left = seed.x();
-        while (left > 0 && open(left - 1, row))
+        while (left > 0 && open(pixels, marks, left - 1))
             --left;
         int right = seed.x();
-        while (right + 1 < width && open(right + 1, row))
+        while (right + 1 < width && open(pixels, marks, right + 1))
             ++right;
-        QRgb* pixels = Row(raster, row);
-        std::uint8_t* marks = done.data() + static_cast<std::size_t>(row) * width;
-        for (int px = left; px <= right; ++px) {
-            pixels[px] = fill;
-            marks[px] = 1;
-        }
-        filled |= QRect(QPoint(left, row), QPoint(right, row));
+        std::fill(pixels + left, pixels + right + 1, fill);
+        std::fill(marks + left, marks + right + 1, std::uint8_t{1});
+        filledLeft = std::min(filledLeft, left);
+        filledRight = std::max(filledRight, right);
+        filledTop = std::min(filledTop, row);
+        filledBottom = std::max(filledBottom, row);
         // One seed for every run of open pixels just above and just below.
         for (const int next : {row - 1, row + 1}) {
             if (next < 0 || next >= height)
                 continue;
+            const QRgb* nextPixels = Row(std::as_const(raster), next);
+            const std::uint8_t* nextMarks = marksOf(next);
             bool inRun = false;
             for (int px = left; px <= right; ++px) {
-                const bool isOpen = open(px, next);
+                const bool isOpen = open(nextPixels, nextMarks, px);
                 if (isOpen && !inRun)
                     seeds.emplace_back(px, next);
                 inRun = isOpen;
             }
         }
     }
-    image_.markDirty(filled);
+    image_.markDirty(QRect(QPoint(filledLeft, filledTop), QPoint(filledRight, filledBottom)));
 }
 
 TImage::TImage(QWidget* parent) : TControl(parent), canvas_(*this)
 {
+    // The paint event covers every pixel it is given, so nothing needs to
+    // be painted beneath it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    frameTimer_.setSingleShot(true);
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this, &TImage::flushDirty);
 }
 
 TCanvas& TImage::Canvas()
@@ -162,53 +181,172 @@ void TImage::ensureRaster()
     raster_.fill(Qt::white);
 }
 
+// Called for every pixel written, so it costs a few comparisons when the
+// pixel joins the block being written.
+void TImage::markPixel(int x, int y)
+{
+    if (hasOpenBlock_) {
+        const int left = std::min(openLeft_, x);
+        const int right = std::max(openRight_, x);
+        const int top = std::min(openTop_, y);
+        const int bottom = std::max(openBottom_, y);
+        if (right - left < kLargestJoinedSide && bottom - top < kLargestJoinedSide) {
+            openLeft_ = left;
+            openRight_ = right;
+            openTop_ = top;
+            openBottom_ = bottom;
+        } else {
+            closeOpenBlock();
+        }
+    }
+    if (!hasOpenBlock_) {
+        hasOpenBlock_ = true;
+        openLeft_ = openRight_ = x;
+        openTop_ = openBottom_ = y;
+    }
+    if (!flushQueued_ && !(frameTimer_.isActive() && PacedChanges::Active()))
+        scheduleFlush();
+}
+
 void TImage::markDirty(const QRect& rect)
 {
     if (rect.isEmpty())
         return;
-    if (!flushQueued_) {
-        flushQueued_ = true;
-        QMetaObject::invokeMethod(this, &TImage::flushDirty, Qt::QueuedConnection);
+    pending_ += rect;
+    if (!flushQueued_ && !(frameTimer_.isActive() && PacedChanges::Active()))
+        scheduleFlush();
+}
+
+void TImage::closeOpenBlock()
+{
+    if (!hasOpenBlock_)
+        return;
+    hasOpenBlock_ = false;
+    pending_ += QRect(QPoint(openLeft_, openTop_), QPoint(openRight_, openBottom_));
+}
+
+void TImage::scheduleFlush()
+{
+    if (PacedChanges::Active()) {
+        if (!frameTimer_.isActive())
+            frameTimer_.start(untilNextFrame());
+        return;
     }
-    for (QRect& pending : dirty_) {
-        if (pending.contains(rect))
-            return;
-        if (!pending.adjusted(-kJoinDistance, -kJoinDistance, kJoinDistance, kJoinDistance)
-                 .intersects(rect))
-            continue;
-        const QRect joined = pending | rect;
-        if (joined.width() <= kLargestJoinedSide && joined.height() <= kLargestJoinedSide) {
-            pending = joined;
-            return;
-        }
-    }
-    dirty_.push_back(rect);
-    if (dirty_.size() > kMostPendingRects) {
-        QRect all;
-        for (const QRect& pending : dirty_)
-            all |= pending;
-        dirty_.assign(1, all);
-    }
+    frameTimer_.stop();
+    flushQueued_ = true;
+    QMetaObject::invokeMethod(this, &TImage::flushDirty, Qt::QueuedConnection);
+}
+
+// The rest of the frame that began with the last flush, rounded down so a
+// change never waits longer than one frame.
+std::chrono::milliseconds TImage::untilNextFrame() const
+{
+    const QScreen* shown = screen();
+    const double rate = shown && shown->refreshRate() > 0 ? shown->refreshRate() : kDefaultRefreshRate;
+    const auto frame = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(1.0 / rate));
+    if (!sinceFlush_.isValid())
+        return std::chrono::milliseconds(0);
+    const auto elapsed = std::chrono::milliseconds(sinceFlush_.elapsed());
+    return elapsed >= frame ? std::chrono::milliseconds(0) : frame - elapsed;
 }
 
 void TImage::flushDirty()
 {
     flushQueued_ = false;
-    for (const QRect& rect : dirty_)
-        update(rect);
-    dirty_.clear();
+    frameTimer_.stop();
+    closeOpenBlock();
+    if (pending_.isEmpty())
+        return;
+    QRegion region = pending_;
+    pending_ = QRegion();
+    // Where a raster pixel does not cover whole device pixels, those along
+    // its edges are shared with its neighbours: repaint those too.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != std::floor(ratio)) {
+        QRegion widened;
+        for (const QRect& rect : region)
+            widened += rect.adjusted(-1, -1, 1, 1);
+        region = widened & raster_.rect();
+    }
+    update(region);
+    sinceFlush_.start();
 }
+
+namespace {
+
+bool IsWhole(qreal value)
+{
+    return value == std::floor(value);
+}
+
+// Whether logical pixels fall on whole device pixels.
+bool OnDeviceGrid(const QTransform& toDevice)
+{
+    return toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22() &&
+           IsWhole(toDevice.m11()) && IsWhole(toDevice.dx()) && IsWhole(toDevice.dy());
+}
+
+// Device pixel `device` shows the raster pixel under its centre.
+int RasterIndex(int device, qreal origin, qreal scale)
+{
+    return static_cast<int>(std::floor((device + 0.5 - origin) / scale));
+}
+
+// The device pixels, as [first, last), whose centres lie in raster pixels
+// [from, to].
+std::pair<int, int> DeviceSpan(int from, int to, qreal origin, qreal scale)
+{
+    int first = static_cast<int>(std::floor(origin + from * scale));
+    while (RasterIndex(first, origin, scale) < from)
+        ++first;
+    int last = static_cast<int>(std::ceil(origin + (to + 1) * scale));
+    while (last > first && RasterIndex(last - 1, origin, scale) > to)
+        --last;
+    return {first, last};
+}
+
+}  // namespace
 
 void TImage::paintEvent(QPaintEvent* event)
 {
-    if (raster_.isNull())
-        return;
-    const QRect rect = event->rect() & raster_.rect();
-    if (rect.isEmpty())
-        return;
-    // No smoothing: at any device-pixel ratio a raster pixel stays a sharp block.
     QPainter painter(this);
-    painter.drawImage(rect, raster_, rect);
+    const QRegion shown = event->region() & raster_.rect();
+    const QRegion uncovered = event->region() - shown;
+    for (const QRect& rect : uncovered)
+        painter.fillRect(rect, palette().window());
+    if (shown.isEmpty())
+        return;
+
+    // No smoothing: at any device-pixel ratio a device pixel shows exactly
+    // one raster pixel.
+    const QTransform toDevice = painter.deviceTransform();
+    if (OnDeviceGrid(toDevice)) {
+        for (const QRect& rect : shown)
+            painter.drawImage(rect.topLeft(), raster_, rect);
+        return;
+    }
+    // At a fractional ratio the device pixels are laid out here, nearest
+    // neighbour, and drawn one to one in device coordinates.
+    const qreal scale = toDevice.m11();
+    painter.setWorldTransform(toDevice.inverted());
+    for (const QRect& rect : shown) {
+        const auto [left, right] = DeviceSpan(rect.left(), rect.right(), toDevice.dx(), scale);
+        const auto [top, bottom] = DeviceSpan(rect.top(), rect.bottom(), toDevice.dy(), scale);
+        if (left >= right || top >= bottom)
+            continue;
+        QImage tile(right - left, bottom - top, QImage::Format_RGB32);
+        std::vector<int> columns(static_cast<std::size_t>(tile.width()));
+        for (int x = 0; x < tile.width(); ++x)
+            columns[static_cast<std::size_t>(x)] = RasterIndex(left + x, toDevice.dx(), scale);
+        for (int y = 0; y < tile.height(); ++y) {
+            const QRgb* source = Row(std::as_const(raster_), RasterIndex(top + y, toDevice.dy(), scale));
+            QRgb* target = Row(tile, y);
+            for (int x = 0; x < tile.width(); ++x)
+                target[x] = source[columns[static_cast<std::size_t>(x)]];
+        }
+        painter.drawImage(QPoint(left, top), tile);
+    }
 }
 
 }  // namespace platform

@@ -3,10 +3,14 @@
 #include "platform/Color.h"
 #include "platform/Control.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
+#include <QTimer>
 #include <QWidget>
-#include <vector>
+
+#include <chrono>
 
 namespace platform {
 
@@ -40,7 +44,9 @@ private:
 
 // An image control. The first use of its canvas creates a white raster of the
 // control's size; it is shown unscaled at the top-left corner, and only the
-// rectangles that changed are repainted.
+// rectangles that changed are repainted. Changes made inside a PacedChanges
+// scope are shown at the screen's next frame, all others once the handler
+// that made them returns (together with any paced ones still waiting).
 class TImage : public TControl<QWidget> {
 public:
     explicit TImage(QWidget* parent = nullptr);
@@ -56,13 +62,28 @@ protected:
 private:
     friend class TCanvas;
     void ensureRaster();
+    void markPixel(int x, int y);
     void markDirty(const QRect& rect);
+    void closeOpenBlock();
+    void scheduleFlush();
     void flushDirty();
+    std::chrono::milliseconds untilNextFrame() const;
 
     QImage raster_;
     TCanvas canvas_;
-    std::vector<QRect> dirty_;
+    // Pixel writes gather in an open block (inclusive bounds) while they fit
+    // in one 5 x 5 block; a write outside it closes it into the pending region.
+    bool hasOpenBlock_ = false;
+    int openLeft_ = 0;
+    int openTop_ = 0;
+    int openRight_ = 0;
+    int openBottom_ = 0;
+    QRegion pending_;
+    // A flush is queued for when the event loop next runs.
     bool flushQueued_ = false;
+    // A flush waits for the screen's next frame.
+    QTimer frameTimer_;
+    QElapsedTimer sinceFlush_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Exceptions.h"
+#include "platform/PacedChanges.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -125,7 +126,6 @@ void TTimer::arm()
     fd_ = fd;
     notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &TTimer::onReadable);
-    updateNotifier();
 }
 
 void TTimer::disarm()
@@ -134,6 +134,7 @@ void TTimer::disarm()
         QCoreApplication::removePostedEvents(this, tickEventType());
         tickPosted_ = false;
     }
+    expiredWhileRunning_ = false;
     notifier_.reset();
     if (fd_ >= 0) {
         ::close(fd_);
@@ -141,53 +142,61 @@ void TTimer::disarm()
     }
 }
 
-// The expiry goes through the event queue at the lowest priority, so that
-// input already waiting is handled first and may still stop the timer.
+// The descriptor is drained as soon as it is readable, so the notifier stays
+// enabled from tick to tick; the expiry itself goes through the event queue
+// at the lowest priority, so that input already waiting is handled first and
+// may still stop the timer. Any number of expirations before the tick event
+// arrives, or while OnTimer runs, is one tick.
 void TTimer::onReadable()
 {
+    std::uint64_t expirations = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(fd_, &expirations, sizeof expirations);
+    } while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(sizeof expirations))
+        return;
+    if (running_) {
+        expiredWhileRunning_ = true;
+        return;
+    }
+    postTick();
+}
+
+void TTimer::postTick()
+{
+    if (tickPosted_)
+        return;
     tickPosted_ = true;
-    updateNotifier();
     QCoreApplication::postEvent(this, new QEvent(tickEventType()), Qt::LowEventPriority);
 }
 
 void TTimer::onTickEvent()
 {
     tickPosted_ = false;
-    if (!running_ && IsArmed()) {
-        // Any number of expirations since the last read is one tick.
-        std::uint64_t expirations = 0;
-        ssize_t got = 0;
-        do {
-            got = ::read(fd_, &expirations, sizeof expirations);
-        } while (got < 0 && errno == EINTR);
-        if (got == static_cast<ssize_t>(sizeof expirations)) {
-            dispatchTick();
-            return;
-        }
-    }
-    updateNotifier();
+    if (!running_ && IsArmed())
+        dispatchTick();
 }
 
 void TTimer::dispatchTick()
 {
     // A copy, so that a handler may replace OnTimer while it runs.
     const TNotifyEvent handler = OnTimer;
-    if (handler) {
-        running_ = true;
-        updateNotifier();
-        const QPointer<TTimer> alive(this);
+    if (!handler)
+        return;
+    running_ = true;
+    expiredWhileRunning_ = false;
+    const QPointer<TTimer> alive(this);
+    {
+        const PacedChanges paced;
         Dispatch(handler, this);
-        if (!alive)
-            return;
-        running_ = false;
     }
-    updateNotifier();
-}
-
-void TTimer::updateNotifier()
-{
-    if (notifier_)
-        notifier_->setEnabled(!running_ && !tickPosted_);
+    if (!alive)
+        return;
+    running_ = false;
+    if (expiredWhileRunning_ && IsArmed())
+        postTick();
+    expiredWhileRunning_ = false;
 }
 
 }  // namespace platform

@@ -50,17 +50,19 @@ private:
     void disarm();
     void onReadable();
     void onTickEvent();
+    void postTick();
     void dispatchTick();
-    void updateNotifier();
 
     std::uint32_t interval_ = 1000;
     bool enabled_ = true;
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
-    // A tick event waits in the queue; the descriptor is read when it arrives.
+    // A tick event waits in the queue.
     bool tickPosted_ = false;
     // OnTimer is running; a nested event loop must not start it again.
     bool running_ = false;
+    // The timer expired while OnTimer ran: one tick is due once it returns.
+    bool expiredWhileRunning_ = false;
 };
 
 }  // namespace platform

@@ -11,11 +11,13 @@
 #include <QSize>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -224,6 +226,135 @@ TEST_F(HiDpiE2ETest, CaptionsStayWhole)
     EXPECT_FALSE(ink.isEmpty()) << "no text";
     EXPECT_LT(ink.right(), checkBox.right() - 1) << "the text is cut off at the right";
 }
+
+// A fractional density, set through either of Qt's two variables.
+struct FractionalScale {
+    const char* variable;
+    const char* value;
+    double factor;
+};
+
+void PrintTo(const FractionalScale& scale, std::ostream* out)
+{
+    *out << scale.variable << "=" << scale.value;
+}
+
+// Green marks of the 1 ms run before the picture is taken, in device pixels:
+// about 40 marks of 21 pixels at the smallest factor.
+constexpr int kLeastGreenDevicePixels = 40 * 21;
+const std::vector<Rgb> kRasterColours{kBlack, kYellow, kAqua, kGreen};
+
+// The program at a density that is not a whole number, where a raster
+// pixel covers one device pixel in some rows and columns and two in others.
+class FractionalScaleE2ETest : public ::testing::TestWithParam<FractionalScale> {
+protected:
+    void SetUp() override
+    {
+        session_ = std::make_unique<XSession>(WindowManager::Bare, kScreen);
+        const FractionalScale& scale = GetParam();
+        app_ = std::make_unique<App>(
+            *session_, Environment{{"LANG", "C.UTF-8"}, {scale.variable, scale.value}});
+    }
+
+    void TearDown() override
+    {
+        if (app_ && app_->running()) {
+            app_->close();
+            EXPECT_EQ(app_->waitForExit(), std::optional<int>(0))
+                << "exit status after WM_DELETE_WINDOW";
+        }
+        if (HasFailure() && app_)
+            std::cerr << "program stderr:\n" << app_->errorOutput() << '\n';
+        app_.reset();
+        session_.reset();
+    }
+
+    QPoint device(QPoint layout) const
+    {
+        const double factor = GetParam().factor;
+        return {static_cast<int>(std::lround(layout.x() * factor)),
+                static_cast<int>(std::lround(layout.y() * factor))};
+    }
+
+    QRect deviceArea() const
+    {
+        return {device(kDrawingArea.topLeft()),
+                device(kDrawingArea.bottomRight() + QPoint(1, 1)) - QPoint(1, 1)};
+    }
+
+    std::unique_ptr<XSession> session_;
+    std::unique_ptr<App> app_;
+};
+
+// The raster pixel a device pixel shows: the one under its centre.
+int RasterIndex(int device, double factor)
+{
+    return static_cast<int>(std::floor((device + 0.5) / factor));
+}
+
+TEST_P(FractionalScaleE2ETest, EveryDevicePixelShowsTheRasterPixelUnderIt)
+{
+    const QRect area = deviceArea();
+    app_->waitForScreenshot([&](const QImage& shot) { return BlackAreaFaults(shot, area).empty(); });
+
+    app_->click(device(kTimerEdit.center()));
+    app_->pressKeys({"ctrl+a"});
+    app_->typeText("1");
+    app_->click(device(kAutoButton.center()));
+    app_->waitForScreenshot(
+        [&](const QImage& shot) {
+            return CountOfColour(shot.copy(area), kGreen) >= kLeastGreenDevicePixels;
+        },
+        std::chrono::seconds(30));
+    app_->click(device(kEnoughButton.center()));
+    const QImage shot = WaitForStill(*app_, ClientArea(*app_));
+    const QImage areaShot = shot.copy(area);
+    SaveArtifact(areaShot, "area");
+
+    // The raster as the first device pixel of each raster pixel shows it.
+    const double factor = GetParam().factor;
+    std::vector<int> firstDevice(static_cast<std::size_t>(kDrawingArea.width()), -1);
+    for (int d = 0; d < area.width(); ++d) {
+        const int index = RasterIndex(d, factor);
+        ASSERT_LT(index, kDrawingArea.width());
+        if (firstDevice[static_cast<std::size_t>(index)] < 0)
+            firstDevice[static_cast<std::size_t>(index)] = d;
+    }
+    int foreign = 0;
+    int split = 0;
+    std::ostringstream faults;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const Rgb seen = PixelAt(areaShot, {x, y});
+            const QPoint first(firstDevice[static_cast<std::size_t>(RasterIndex(x, factor))],
+                               firstDevice[static_cast<std::size_t>(RasterIndex(y, factor))]);
+            const bool isForeign = std::find(kRasterColours.begin(), kRasterColours.end(), seen) ==
+                                   kRasterColours.end();
+            const bool isSplit = seen != PixelAt(areaShot, first);
+            foreign += isForeign;
+            split += isSplit;
+            if ((isForeign || isSplit) && foreign + split <= 10)
+                faults << "  device (" << x << ", " << y << "): " << seen << ", its raster pixel "
+                       << PixelAt(areaShot, first) << '\n';
+        }
+    EXPECT_EQ(foreign, 0) << "device pixels in none of the raster's colours";
+    EXPECT_EQ(split, 0) << "device pixels unlike the rest of their raster pixel\n" << faults.str();
+    EXPECT_GE(CountOfColour(areaShot, kGreen), kLeastGreenDevicePixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, FractionalScaleE2ETest,
+                         ::testing::Values(FractionalScale{"QT_SCALE_FACTOR", "1.25", 1.25},
+                                           FractionalScale{"QT_SCALE_FACTOR", "1.5", 1.5},
+                                           FractionalScale{"QT_SCALE_FACTOR", "1.75", 1.75},
+                                           FractionalScale{"QT_SCREEN_SCALE_FACTORS", "1.25", 1.25},
+                                           FractionalScale{"QT_SCREEN_SCALE_FACTORS", "1.75", 1.75}),
+                         [](const auto& info) {
+                             std::string name = info.param.variable;
+                             name += "_";
+                             for (const char* c = info.param.value; *c; ++c)
+                                 name += *c == '.' ? '_' : *c;
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace e2e

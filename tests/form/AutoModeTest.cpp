@@ -381,48 +381,127 @@ TEST_F(AutoModeTest, CountersWrapAroundTheThirtyTwoBitRange)
     EXPECT_EQ(form().Edit1->text(), QStringLiteral("-2147483648"));
 }
 
-// Records the regions that reach the drawing area's paint events.
+// Records the regions that reach the drawing area's paint events, and when.
 class PaintRecorder : public QObject {
 public:
-    explicit PaintRecorder(QWidget* target) : target_(target) { target->installEventFilter(this); }
+    explicit PaintRecorder(QWidget* target) : target_(target)
+    {
+        target->installEventFilter(this);
+        clock_.start();
+    }
     ~PaintRecorder() override { target_->removeEventFilter(this); }
     QRegion painted;
+    std::vector<qint64> times;
+
+    // Runs the event loop until a paint comes or `patienceMs` pass.
+    bool waitForPaint(int patienceMs)
+    {
+        const std::size_t seen = times.size();
+        QElapsedTimer waited;
+        waited.start();
+        while (times.size() == seen && waited.elapsed() < patienceMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        return times.size() > seen;
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
             painted += static_cast<QPaintEvent*>(event)->region();
+            times.push_back(clock_.elapsed());
         }
         return false;
     }
 
 private:
     QWidget* target_;
+    QElapsedTimer clock_;
 };
+
+// A screen frame, and how long a test waits for one before it fails.
+constexpr int kFrameMs = 17;
+constexpr int kPaintPatienceMs = 2000;
+
+QRegion BlockAround(const PixelPosition& at)
+{
+    return QRegion(at.column - kBlockRadius, at.row - kBlockRadius, 2 * kBlockRadius + 1,
+                   2 * kBlockRadius + 1);
+}
 
 TEST_F(AutoModeTest, ATickRepaintsOnlyTheBlocksItTouched)
 {
     startRun(QStringLiteral("50"));
     tick();
     tick();
-    QCoreApplication::processEvents();
+    QTest::qWait(2 * kFrameMs);
     for (int t = 0; t < 20; ++t) {
         SCOPED_TRACE(t);
         const PixelPosition from = centre();
         PaintRecorder recorder(form().Image1);
         tick();
         const PixelPosition to = centre();
-        QTest::qWait(5);
-        QCoreApplication::processEvents();
-        const QRegion allowed = QRegion(from.column - 2, from.row - 2, 5, 5) + QRegion(to.column - 2, to.row - 2, 5, 5);
-        EXPECT_FALSE(recorder.painted.isEmpty());
+        ASSERT_TRUE(recorder.waitForPaint(kPaintPatienceMs)) << "no repaint after a tick";
+        const QRegion allowed = BlockAround(from) + BlockAround(to);
         EXPECT_TRUE((recorder.painted - allowed).isEmpty())
             << "painted " << recorder.painted.boundingRect().x() << "," << recorder.painted.boundingRect().y() << " "
             << recorder.painted.boundingRect().width() << "x" << recorder.painted.boundingRect().height()
             << " rects " << recorder.painted.rectCount() << " from " << from.column << "," << from.row
             << " to " << to.column << "," << to.row;
     }
+}
+
+// Ticks come faster than the screen shows frames: what they change within a
+// frame is painted together, once, and no later than a frame after.
+TEST_F(AutoModeTest, TicksWithinAFrameArePaintedTogetherAsTheirBlocks)
+{
+    startRun(QStringLiteral("50"));
+    tick();
+    tick();
+    QTest::qWait(2 * kFrameMs);
+    PaintRecorder recorder(form().Image1);
+    QRegion touched;
+    for (int t = 0; t < 8; ++t) {
+        touched += BlockAround(centre());
+        tick();
+        touched += BlockAround(centre());
+    }
+    ASSERT_TRUE(recorder.waitForPaint(kPaintPatienceMs)) << "no repaint after eight ticks";
+    EXPECT_EQ(recorder.times.size(), 1u) << "one paint for the eight ticks";
+    EXPECT_EQ(recorder.painted, touched) << "the union of the blocks, nothing else";
+    QTest::qWait(2 * kFrameMs);
+    EXPECT_EQ(recorder.times.size(), 1u) << "nothing more to paint";
+}
+
+TEST_F(AutoModeTest, RealTicksRepaintAtMostOncePerFrame)
+{
+    startRun(QStringLiteral("15"), QStringLiteral("1"));
+    PaintRecorder recorder(form().Image1);
+    QElapsedTimer clock;
+    clock.start();
+    while (recorder.times.size() < 10 && clock.elapsed() < kPaintPatienceMs)
+        QTest::qWait(5);
+    click(form().Button2);
+    ASSERT_GE(recorder.times.size(), 10u) << "ten repaints during a 1 ms run";
+    // The frame timer rounds down to whole milliseconds.
+    for (std::size_t i = 1; i < recorder.times.size(); ++i)
+        EXPECT_GE(recorder.times[i] - recorder.times[i - 1], kFrameMs - 2) << "paint " << i;
+}
+
+// Enough's green marker is not held back for the next frame.
+TEST_F(AutoModeTest, EnoughShowsItsMarkerAtOnce)
+{
+    startRun(QStringLiteral("50"), QStringLiteral("1"));
+    PaintRecorder during(form().Image1);
+    ASSERT_TRUE(during.waitForPaint(kPaintPatienceMs)) << "no repaint during the run";
+    PaintRecorder afterwards(form().Image1);
+    click(form().Button2);
+    // The marker may reach past the raster's edge.
+    const QRegion marker = BlockAround(centre()) & form().Image1->Picture().rect();
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE((marker - afterwards.painted).isEmpty())
+        << "the green marker is painted in the event loop's next passes";
 }
 
 TEST_F(AutoModeTest, RealTicksRunTrajectoriesAndEnoughStopsThemAtOnce)

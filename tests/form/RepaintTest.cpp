@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using platform::TColor;
@@ -140,23 +141,29 @@ TEST_F(RepaintTest, AFillRepaintsWhatItFilled)
     EXPECT_EQ(repainted(), QRegion(image_->rect()));
 }
 
+// At a fractional ratio a raster pixel covers one device pixel in some rows
+// and columns and two in others; each device pixel shows the one under its
+// centre, and none is left unpainted.
 TEST_F(RepaintTest, RasterShowsWithoutSmoothingAtAnyDevicePixelRatio)
 {
+    constexpr int kSide = 8;
     auto image = std::make_unique<TImage>();
-    image->resize(8, 6);
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 8; ++x)
-            image->Canvas().SetPixel(x, y, (x + y) % 2 ? platform::clBlack : platform::clYellow);
+    image->resize(kSide, kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            image->Canvas().SetPixel(x, y, (x + 2 * y) % 3 ? platform::clBlack : platform::clYellow);
     const QImage& raster = image->Picture();
-    for (const int ratio : {1, 2, 3}) {
+    for (const qreal ratio : {1.0, 2.0, 3.0, 1.25, 1.5, 1.75}) {
         SCOPED_TRACE(testing::Message() << "device-pixel ratio " << ratio);
-        QImage device(8 * ratio, 6 * ratio, QImage::Format_RGB32);
+        const int side = static_cast<int>(kSide * ratio);
+        QImage device(side, side, QImage::Format_RGB32);
         device.setDevicePixelRatio(ratio);
         device.fill(Qt::red);
         image->render(&device);
+        const auto under = [ratio](int d) { return static_cast<int>(std::floor((d + 0.5) / ratio)); };
         for (int y = 0; y < device.height(); ++y)
             for (int x = 0; x < device.width(); ++x)
-                ASSERT_EQ(device.pixel(x, y), raster.pixel(x / ratio, y / ratio))
+                ASSERT_EQ(device.pixel(x, y), raster.pixel(under(x), under(y)))
                     << "at device pixel " << x << ", " << y;
     }
 }
