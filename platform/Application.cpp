@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "platform/AccessibleRoles.h"
+#include "platform/DescriptorReserve.h"
 #include "platform/Form.h"
 #include "platform/Style.h"
 
@@ -26,6 +27,7 @@ Application::Application(int& argc, char** argv)
     : qtApp_(std::make_unique<QApplication>(argc, argv))
 {
     ConfigureToolkit();
+    HoldDescriptorReserve();
     // The program's icon, when the executable embeds one.
     if (QFile::exists(kIconResource))
         QApplication::setWindowIcon(QIcon(kIconResource));
@@ -34,6 +36,7 @@ Application::Application(int& argc, char** argv)
 Application::~Application()
 {
     delete mainForm_.data();
+    FreeDescriptorReserve();
 }
 
 void Application::adoptForm(TForm* form)
@@ -49,6 +52,9 @@ int Application::Run()
         mainForm_->activateWindow();
         QApplication::exec();
     }
+    // What runs after the event loop, the sanitizers' checks at exit
+    // included, may need a descriptor of its own.
+    FreeDescriptorReserve();
     delete mainForm_.data();
     return 0;
 }

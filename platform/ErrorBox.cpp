@@ -1,5 +1,7 @@
 #include "platform/ErrorBox.h"
 
+#include "platform/DescriptorReserve.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
@@ -124,6 +126,9 @@ private:
 
 void ShowErrorBox(const QString& title, const QString& text)
 {
+    // The box must show even when a failure came from running out of
+    // descriptors.
+    const DescriptorReserveFreed freed;
     // The box may go with its parent while its event loop runs.
     QPointer<ErrorBox> box = new ErrorBox(title, text, QApplication::activeWindow());
     box->exec();

@@ -18,6 +18,7 @@ TEST_PACKAGES=(
   xvfb                  # the X server of the end-to-end tests
   openbox               # the window manager some of them run under
   xdotool               # their mouse and keyboard
+  util-linux            # prlimit, to run the program out of descriptors
   libx11-dev            # their screenshots and window lookups
   desktop-file-utils    # desktop-file-validate, for the menu entry
   appstream             # appstreamcli, for the AppStream metadata

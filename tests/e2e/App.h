@@ -66,6 +66,7 @@ public:
     void close() const { session_.sendDeleteWindow(window_); }
 
     bool running() const { return process_->running(); }
+    pid_t pid() const { return process_->pid(); }
     // The exit status (128 + signal when killed); empty on timeout.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Everything the program wrote to stderr so far.

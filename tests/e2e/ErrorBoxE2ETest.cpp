@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: MIT
+// The error box of the real program: a timer refused because the process has
+// run out of descriptors.
+
+#include "AreaPixels.h"
+#include "Layout.h"
+#include "App.h"
+#include "Screenshot.h"
+#include "Settle.h"
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <map>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The box's caption: the program file's name, letters after the first in
+// lower case.
+const std::string kBoxTitle = "zorvi1";
+constexpr auto kBoxTimeout = 15s;
+// The error icon is a red disc; nothing else on the screen is red.
+constexpr int kLeastIconPixels = 50;
+// Long enough for a few dozen ticks at the interval of 10 ms.
+constexpr auto kNoTickTime = 500ms;
+
+bool IsIconRed(Rgb pixel)
+{
+    return pixel.r >= 160 && pixel.g <= 90 && pixel.b <= 90;
+}
+
+int RedPixels(const QImage& shot)
+{
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            red += IsIconRed(PixelAt(shot, {x, y}));
+    }
+    return red;
+}
+
+// The most frequent colour of a picture: a painted box's background.
+Rgb MostFrequentColour(const QImage& shot)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y) & RGB_MASK];
+    }
+    QRgb most = 0;
+    int mostCount = -1;
+    for (auto [colour, count] : counts) {
+        if (count > mostCount) {
+            most = colour;
+            mostCount = count;
+        }
+    }
+    return {qRed(most), qGreen(most), qBlue(most)};
+}
+
+// The descriptors the process has open, and the lowest number it has free:
+// a limit at that number refuses every new descriptor.
+struct Descriptors {
+    int open = 0;
+    int lowestFree = 0;
+};
+
+Descriptors DescriptorsOf(pid_t pid)
+{
+    std::set<int> numbers;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        numbers.insert(std::stoi(entry.path().filename().string()));
+    Descriptors result;
+    result.open = int(numbers.size());
+    while (numbers.count(result.lowestFree) != 0)
+        ++result.lowestFree;
+    return result;
+}
+
+// The program as ProgramFixture starts it, except that UBSan's type check
+// reports and goes on: under a descriptor limit its runtime cannot open the
+// pipe through which it reads memory, and so takes every object whose type it
+// has not checked before for one with an invalid vptr. The test holds the
+// program's error output to those false reports alone.
+// The sanitizer reports in `errors` that are not the type check's false
+// reports under a descriptor limit, one a line.
+std::string UnexplainedReports(const std::string& errors)
+{
+    std::istringstream lines(errors);
+    std::string line;
+    std::string unexplained;
+    while (std::getline(lines, line)) {
+        const bool report = line.find("runtime error:") != std::string::npos
+                            || line.find("ERROR: AddressSanitizer") != std::string::npos
+                            || line.find("ERROR: LeakSanitizer") != std::string::npos;
+        if (report && line.find("does not point to an object of type") == std::string::npos)
+            unexplained += line + '\n';
+    }
+    return unexplained;
+}
+
+class ErrorBoxE2ETest : public ::testing::TestWithParam<WindowManager> {
+protected:
+    void SetUp() override
+    {
+        session_ = std::make_unique<XSession>(GetParam());
+        Environment environment = kUserLocale;
+        const char* ubsan = std::getenv("UBSAN_OPTIONS");
+        environment["UBSAN_OPTIONS"] = std::string(ubsan != nullptr ? ubsan : "") + ":halt_on_error=0";
+        app_ = std::make_unique<App>(*session_, environment);
+        app_->waitForScreenshot(AreaIsBlack, 30s);
+        app_->activate();
+        atLoad_ = WaitForStill(*app_, ClientArea(*app_));
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && app_)
+            std::cerr << "program stderr:\n" << app_->errorOutput() << '\n';
+        app_.reset();
+        session_.reset();
+    }
+
+    // Waits for the box and for its first paint; returns its window.
+    XWindow waitForPaintedBox(QImage* shot)
+    {
+        const XWindow box = session_->waitForWindow(kBoxTitle, kBoxTimeout);
+        const bool painted = WaitUntil(
+            [&] {
+                *shot = session_->grab(session_->clientRect(box));
+                return RedPixels(*shot) >= kLeastIconPixels
+                       && MostFrequentColour(*shot) == PixelAt(atLoad_, kPanelBackground);
+            },
+            kBoxTimeout);
+        SaveArtifact(*shot, "error-box");
+        EXPECT_TRUE(painted) << "the box's window was never painted with its icon and background: "
+                             << RedPixels(*shot) << " red pixels, mostly " << MostFrequentColour(*shot)
+                             << " where the panel is " << PixelAt(atLoad_, kPanelBackground);
+        return box;
+    }
+
+    // Closes the box from the keyboard, as a user would, and waits until it
+    // is gone.
+    void closeBox(XWindow box)
+    {
+        session_->activate(box);
+        session_->pressKeys({"Return"});
+        EXPECT_TRUE(WaitUntil([&] { return !session_->findWindow(kBoxTitle); }, kBoxTimeout))
+            << "the box is still open after Return";
+    }
+
+    bool showsAtLoad(const QImage& shot, const QRect& control) const
+    {
+        return shot.copy(control) == atLoad_.copy(control);
+    }
+
+    // A place of the window that no control covers.
+    static constexpr QPoint kPanelBackground{2, 2};
+    std::unique_ptr<XSession> session_;
+    std::unique_ptr<App> app_;
+    QImage atLoad_;
+};
+
+TEST_P(ErrorBoxE2ETest, ATimerRefusedForWantOfDescriptorsShowsTheBoxAndTheProgramGoesOn)
+{
+    const pid_t pid = app_->pid();
+    const Descriptors before = DescriptorsOf(pid);
+    const int limit = std::min(before.open, before.lowestFree);
+    ASSERT_EQ(RunCommand({"prlimit", "--pid", std::to_string(pid), "--nofile=" + std::to_string(limit) + ":"},
+                         CurrentEnvironment(), 10s),
+              0);
+
+    app_->click(kAutoButton.center());
+    QImage boxShot;
+    const XWindow box = waitForPaintedBox(&boxShot);
+    closeBox(box);
+
+    // Start and Auto stay disabled, as in automatic mode, but no tick comes.
+    const QImage failed = WaitForStill(*app_, ClientArea(*app_));
+    EXPECT_FALSE(showsAtLoad(failed, kStartButton)) << "Start is disabled";
+    EXPECT_FALSE(showsAtLoad(failed, kAutoButton)) << "Auto is disabled";
+    EXPECT_TRUE(showsAtLoad(failed, kEnoughButton)) << "Enough stays enabled";
+    std::this_thread::sleep_for(kNoTickTime);
+    EXPECT_TRUE(AreaIsBlack(app_->screenshot())) << "a tick painted a marker";
+
+    app_->click(kEnoughButton.center());
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const QImage shot = app_->screenshot();
+            return showsAtLoad(shot, kStartButton) && showsAtLoad(shot, kAutoButton);
+        },
+        kBoxTimeout))
+        << "Enough enables Start and Auto again";
+
+    app_->close();
+    const auto status = app_->waitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program still runs after WM_DELETE_WINDOW";
+    EXPECT_EQ(*status, 0) << app_->errorOutput();
+    EXPECT_EQ(UnexplainedReports(app_->errorOutput()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ErrorBoxE2ETest,
+                         ::testing::Values(WindowManager::Bare, WindowManager::Openbox),
+                         [](const auto& info) { return Name(info.param); });
+
+}  // namespace
+}  // namespace e2e
