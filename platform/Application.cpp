@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "platform/AccessibleRoles.h"
+#include "platform/CloseWhileModal.h"
 #include "platform/DescriptorReserve.h"
 #include "platform/Form.h"
 #include "platform/Style.h"
@@ -50,7 +51,10 @@ int Application::Run()
         mainForm_->show();
         // Without a window manager showing activates nothing.
         mainForm_->activateWindow();
+        CloseWhileModal closeWhileModal(mainForm_);
+        qtApp_->installNativeEventFilter(&closeWhileModal);
         QApplication::exec();
+        qtApp_->removeNativeEventFilter(&closeWhileModal);
     }
     // What runs after the event loop, the sanitizers' checks at exit
     // included, may need a descriptor of its own.

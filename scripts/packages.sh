@@ -6,6 +6,7 @@ BUILD_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev          # Qt 6 Widgets; pulls in the GL and Vulkan headers its CMake files ask for
   libmpfr-dev libgmp-dev
+  libxcb1-dev           # the main window's close request while an error box is open
   fonts-liberation2     # Liberation Sans, the window's font
   librsvg2-bin          # rsvg-convert, which renders the icons from their SVG
 )

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The error box of the real program: a timer refused because the process has
-// run out of descriptors.
+// run out of descriptors, and closing the main window while a box is open.
 
 #include "AreaPixels.h"
 #include "Layout.h"
@@ -213,6 +213,21 @@ TEST_P(ErrorBoxE2ETest, ATimerRefusedForWantOfDescriptorsShowsTheBoxAndTheProgra
     ASSERT_TRUE(status.has_value()) << "the program still runs after WM_DELETE_WINDOW";
     EXPECT_EQ(*status, 0) << app_->errorOutput();
     EXPECT_EQ(UnexplainedReports(app_->errorOutput()), "");
+}
+
+TEST_P(ErrorBoxE2ETest, ClosingTheMainWindowWhileTheBoxIsOpenExitsWithZero)
+{
+    app_->click(kIterEdit.center());
+    app_->pressKeys({"ctrl+a"});
+    app_->typeText("oops");
+    app_->click(kAutoButton.center());
+    QImage boxShot;
+    waitForPaintedBox(&boxShot);
+
+    app_->close();
+    const auto status = app_->waitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program still runs after WM_DELETE_WINDOW with the box open";
+    EXPECT_EQ(*status, 0) << app_->errorOutput();
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ErrorBoxE2ETest,
