@@ -1,6 +1,10 @@
 #include "platform/Button.h"
 
+#include "platform/ClickFocus.h"
 #include "platform/Dispatch.h"
+
+#include <QKeyEvent>
+#include <QPointer>
 
 namespace platform {
 
@@ -9,9 +13,38 @@ TButton::TButton(QWidget* parent) : TControl(parent)
     connect(this, &QPushButton::clicked, this, [this] {
         // Qt gives a disabled button no click; this also covers a button
         // disabled between the press and the release of a key.
-        if (isEnabled() && OnClick)
-            Dispatch(OnClick, this);
+        if (!isEnabled() || !OnClick)
+            return;
+        ClickFocus focus(this);
+        const QPointer<TButton> self(this);
+        clicking_ = true;
+        Dispatch(OnClick, this);
+        if (self.isNull())
+            return;
+        clicking_ = false;
+        focus.Finish();
     });
+}
+
+void TButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain) {
+        // One click a press: held down, the key clicks once, as Space does.
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    TControl::keyPressEvent(event);
+}
+
+bool TButton::focusNextPrevChild(bool next)
+{
+    if (clicking_ && !isEnabled())
+        return true;
+    return TControl::focusNextPrevChild(next);
 }
 
 }  // namespace platform

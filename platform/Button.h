@@ -7,7 +7,9 @@
 
 namespace platform {
 
-// A push button; a click on a disabled button reaches no handler.
+// A push button; a click on a disabled button reaches no handler. Return and
+// Enter click a focused button, as Space does. After a click the focus goes
+// where ClickFocus says, never into a field.
 class TButton : public TControl<QPushButton> {
 public:
     explicit TButton(QWidget* parent = nullptr);
@@ -16,6 +18,15 @@ public:
     void SetCaption(const QString& caption) { setText(caption); }
 
     TNotifyEvent OnClick;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    // Qt moves the focus on as soon as a handler disables its own button;
+    // while the click is handled it stays, to be placed once the handler is done.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    bool clicking_ = false;
 };
 
 }  // namespace platform

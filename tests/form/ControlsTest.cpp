@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -59,11 +60,25 @@ TEST_F(ControlsTest, OnlyAnEnabledButtonDeliversClicks)
     };
     const auto mouse = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); };
     const auto space = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Space); };
+    const auto returnKey = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); };
+    const auto keypadEnter = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier); };
+    const auto heldReturn = [](QWidget* w) {
+        QTest::keyPress(w, Qt::Key_Return);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(w, &repeat);
+        QTest::keyRelease(w, Qt::Key_Return);
+    };
+    const auto ctrlReturn = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return, Qt::ControlModifier); };
     const Case cases[] = {
         {"enabled, mouse", true, mouse, 1},
         {"enabled, space", true, space, 1},
+        {"enabled, return", true, returnKey, 1},
+        {"enabled, keypad enter", true, keypadEnter, 1},
+        {"enabled, return held down", true, heldReturn, 1},
+        {"enabled, ctrl+return", true, ctrlReturn, 0},
         {"disabled, mouse", false, mouse, 0},
         {"disabled, space", false, space, 0},
+        {"disabled, return", false, returnKey, 0},
     };
     show();
     for (const Case& c : cases) {

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+#include "MainWindowFixture.h"
+
+#include "platform/Dispatch.h"
+
+#include <QLineEdit>
+
+#include <string>
+
+namespace {
+
+// The program driven by the keyboard alone, from the focus it starts with.
+class FocusTest : public MainWindowFixture {
+protected:
+    void TearDown() override
+    {
+        platform::SetErrorBoxForTesting({});
+        MainWindowFixture::TearDown();
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "nothing has the focus";
+        QTest::keyClick(focus, key, modifiers);
+    }
+
+    std::string focusName()
+    {
+        const TForm1& f = form();
+        const QWidget* focus = QApplication::focusWidget();
+        const std::pair<const QWidget*, const char*> names[] = {
+            {f.Button1, "Start"}, {f.Button3, "Transform"}, {f.Button2, "Enough"},
+            {f.autobutton, "Auto"}, {f.Button4, "Clear"},
+        };
+        for (const auto& [widget, name] : names) {
+            if (focus == widget)
+                return name;
+        }
+        if (auto* field = qobject_cast<const QLineEdit*>(focus))
+            return "field " + field->accessibleName().toStdString();
+        return focus == nullptr ? "nothing" : "another control";
+    }
+
+    // The fields whose whole text a key would now replace.
+    std::string fieldsWithSelectedText()
+    {
+        std::string names;
+        for (const QLineEdit* field : form().findChildren<QLineEdit*>()) {
+            if (field->hasSelectedText())
+                names += field->accessibleName().toStdString() + " ";
+        }
+        return names;
+    }
+};
+
+TEST_F(FocusTest, AfterEachClickTheFocusIsOnTheButtonALearnerGoesOnWith)
+{
+    struct Step {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* focus;
+        ButtonState state;
+    };
+    const Step steps[] = {
+        {"Start by Space", Qt::Key_Space, Qt::NoModifier, "Transform", ButtonState::Manual},
+        {"Transform by Return", Qt::Key_Return, Qt::NoModifier, "Transform", ButtonState::Manual},
+        {"Transform again", Qt::Key_Return, Qt::NoModifier, "Transform", ButtonState::Manual},
+        {"back to Enough", Qt::Key_Backtab, Qt::ShiftModifier, "Enough", ButtonState::Manual},
+        {"Enough by Return", Qt::Key_Return, Qt::NoModifier, "Start", ButtonState::Idle},
+    };
+    EXPECT_EQ(focusName(), "Start");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        press(step.key, step.modifiers);
+        EXPECT_EQ(focusName(), step.focus);
+        EXPECT_EQ(state(), step.state);
+        EXPECT_EQ(fieldsWithSelectedText(), "");
+    }
+    EXPECT_EQ(form().iter_edit->Text(), QStringLiteral("2"));
+
+    // A click that enables and disables nothing leaves the focus alone.
+    form().Button2->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_EQ(state(), ButtonState::Idle);
+    EXPECT_EQ(focusName(), "Enough");
+}
+
+TEST_F(FocusTest, AutoHandsTheFocusToEnoughAndEnoughToStart)
+{
+    form().Edit2->setText(QStringLiteral("0"));
+    form().autobutton->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    ASSERT_EQ(state(), ButtonState::Auto);
+    EXPECT_EQ(focusName(), "Enough") << "Clear would wipe the picture at the next Space";
+    EXPECT_EQ(fieldsWithSelectedText(), "");
+    press(Qt::Key_Space);
+    EXPECT_EQ(state(), ButtonState::Idle);
+    EXPECT_EQ(focusName(), "Start");
+}
+
+TEST_F(FocusTest, AFailedAutoKeepsTheFocusOnAuto)
+{
+    QString shown;
+    platform::SetErrorBoxForTesting([&](const QString&, const QString& text) { shown = text; });
+    form().Edit2->setText(QStringLiteral("soon"));
+    form().autobutton->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(shown.isEmpty()) << "the conversion error was shown";
+    EXPECT_EQ(state(), ButtonState::AutoFailed);
+    EXPECT_EQ(focusName(), "Auto");
+}
+
+// A press action of a screen reader clicks a button that has no focus; the
+// focus stays where the user left it.
+TEST_F(FocusTest, AClickOnAButtonWithoutTheFocusLeavesTheFocusAlone)
+{
+    form().Edit2->setFocus(Qt::OtherFocusReason);
+    form().Button1->click();
+    EXPECT_EQ(state(), ButtonState::Manual);
+    EXPECT_EQ(QApplication::focusWidget(), form().Edit2);
+}
+
+}  // namespace
