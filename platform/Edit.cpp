@@ -10,4 +10,10 @@ TEdit::TEdit(QWidget* parent) : TControl(parent)
     setMaxLength(std::numeric_limits<int>::max());
 }
 
+void TEdit::SetText(const QString& text)
+{
+    setText(text);
+    setCursorPosition(0);
+}
+
 }  // namespace platform
