@@ -4,6 +4,7 @@
 
 #include "platform/DecimalLiteral.h"
 
+#include <cfenv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -13,9 +14,28 @@
 #include <stdexcept>
 #include <string>
 
+#if defined(__i386__) || defined(__x86_64__)
+#include <fpu_control.h>
+#endif
+
 namespace platform {
 
 namespace {
+
+#if defined(__i386__) || defined(__x86_64__)
+// Every x87 operation rounds to the precision and in the direction the control
+// word says, and a program inherits that word from whatever started it (a
+// preloaded library, a parent that changed it). So before any static
+// initialiser or main computes anything, the word is set to what the exact
+// arithmetic needs: 64-bit significands, to nearest, every exception masked.
+// It lives in this file because every user of the x87 arithmetic links it.
+__attribute__((constructor(101))) void useExactX87Arithmetic()
+{
+    std::fesetround(FE_TONEAREST);
+    const fpu_control_t exact = _FPU_DEFAULT;
+    _FPU_SETCW(exact);
+}
+#endif
 
 constexpr std::size_t kEncodedSize = 10;
 constexpr std::uint16_t kExponentMask = 0x7FFF;

@@ -5,15 +5,21 @@
 BUILD_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev          # Qt 6 Widgets; pulls in the GL and Vulkan headers its CMake files ask for
-  libmpfr-dev libgmp-dev
   libxcb1-dev           # the main window's close request while an error box is open
   fonts-liberation2     # Liberation Sans, the window's font
   librsvg2-bin          # rsvg-convert, which renders the icons from their SVG
 )
 
+# MPFR computes the exact arithmetic where long double is not the x87 format.
+case "$(dpkg --print-architecture)" in
+  amd64 | i386) ;;
+  *) BUILD_PACKAGES+=(libmpfr-dev libgmp-dev) ;;
+esac
+
 # To build and run the tests, on top of the above.
 TEST_PACKAGES=(
   libgtest-dev          # GoogleTest
+  libmpfr-dev libgmp-dev  # MPFR, which the tests hold against the x87 arithmetic
   lintian               # the checks a Debian archive runs on the package
   appstream-compose     # appstreamcli compose, which builds software catalogues
   xvfb                  # the X server of the end-to-end tests
