@@ -37,6 +37,7 @@ TEST_PACKAGES=(
   locales               # the locale sources those tests compile with localedef
   clang                 # the fuzzer of the text-to-integer conversion is built with clang
   libclang-rt-14-dev    # libFuzzer and clang's sanitizer runtimes
+  stress-ng             # the desktop benchmark loads every processor with it
 )
 
 # Prints the packages among "$@" that are not installed.
