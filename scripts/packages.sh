@@ -5,6 +5,7 @@
 BUILD_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev          # Qt 6 Widgets; pulls in the GL and Vulkan headers its CMake files ask for
+  qt6-wayland           # Qt's native Wayland platform, for Wayland desktops
   libxcb1-dev           # the main window's close request while an error box is open
   fonts-liberation2     # Liberation Sans, the window's font
   librsvg2-bin          # rsvg-convert, which renders the icons from their SVG
@@ -23,6 +24,7 @@ TEST_PACKAGES=(
   lintian               # the checks a Debian archive runs on the package
   appstream-compose     # appstreamcli compose, which builds software catalogues
   xvfb                  # the X server of the end-to-end tests
+  weston                # the Wayland compositor of the native-Wayland test, run headless
   openbox               # the window manager some of them run under
   xdotool               # their mouse and keyboard
   util-linux            # prlimit, to run the program out of descriptors

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace e2e {
 
@@ -94,7 +95,13 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 }  // namespace
 
-AccessibilityBus::AccessibilityBus(const XSession& session) : session_(session)
+AccessibilityBus::AccessibilityBus(const XSession& session)
+    : AccessibilityBus(session.clientEnvironment())
+{
+}
+
+AccessibilityBus::AccessibilityBus(Environment displayEnvironment)
+    : displayEnvironment_(std::move(displayEnvironment))
 {
     logDir_ = ArtifactDir();
     // Socket paths are short-lived and must stay short: not under the build.
@@ -128,6 +135,14 @@ Environment AccessibilityBus::clientEnvironment() const
             {"XDG_RUNTIME_DIR", (tempDir_ / "runtime").string()},
             // The launcher asks GSettings whether accessibility is on; no dconf here.
             {"GSETTINGS_BACKEND", "memory"}};
+}
+
+Environment AccessibilityBus::displayClientEnvironment() const
+{
+    Environment environment = displayEnvironment_;
+    for (const auto& [name, value] : clientEnvironment())
+        environment.insert_or_assign(name, value);
+    return environment;
 }
 
 void AccessibilityBus::startSessionBus()
@@ -170,7 +185,7 @@ void AccessibilityBus::startLauncher()
         launcher_ = std::make_unique<Subprocess>(
             Subprocess::Options{{"/bin/sh", "-c", kLauncherScript, kLauncher,
                                  std::to_string(fds[0]), tempDir_.string()},
-                                session_.clientEnvironment(clientEnvironment()),
+                                displayClientEnvironment(),
                                 log,
                                 log,
                                 {fds[0]}});
@@ -183,7 +198,7 @@ void AccessibilityBus::startLauncher()
 
 void AccessibilityBus::waitForAccessibilityBus()
 {
-    const Environment environment = session_.clientEnvironment(clientEnvironment());
+    const Environment environment = displayClientEnvironment();
     const auto call = [&](const std::vector<std::string>& arguments, std::string* output) {
         std::vector<std::string> argv{"dbus-send", "--session", "--print-reply",
                                       "--dest=org.a11y.Bus", "/org/a11y/bus"};

@@ -16,6 +16,9 @@ namespace e2e {
 class AccessibilityBus {
 public:
     explicit AccessibilityBus(const XSession& session);
+    // For clients of another display server: `displayEnvironment` is what
+    // reaches it (this process's environment with the display's variables).
+    explicit AccessibilityBus(Environment displayEnvironment);
     ~AccessibilityBus();
     AccessibilityBus(const AccessibilityBus&) = delete;
     AccessibilityBus& operator=(const AccessibilityBus&) = delete;
@@ -23,6 +26,8 @@ public:
     // What a client needs to reach the buses: the session bus address and a
     // runtime folder of its own. Goes on top of the X session's environment.
     Environment clientEnvironment() const;
+    // The display's environment with clientEnvironment() on top.
+    Environment displayClientEnvironment() const;
 
 private:
     void startSessionBus();
@@ -30,7 +35,7 @@ private:
     void waitForAccessibilityBus();
     void shutdown();
 
-    const XSession& session_;
+    Environment displayEnvironment_;
     std::filesystem::path tempDir_;
     std::filesystem::path logDir_;
     std::string address_;

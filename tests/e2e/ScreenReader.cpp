@@ -133,4 +133,10 @@ void ScreenReader::press(const std::string& role, const std::string& name) const
     run({"do", application_, role, name});
 }
 
+void ScreenReader::setText(const std::string& role, const std::string& name,
+                           const std::string& text) const
+{
+    run({"set", application_, role, name, text});
+}
+
 }  // namespace e2e

@@ -51,6 +51,8 @@ public:
     AccessibleTree tree() const;
     // Performs the press action of the one object of that role and name.
     void press(const std::string& role, const std::string& name) const;
+    // Replaces the text of the one object of that role and name.
+    void setText(const std::string& role, const std::string& name, const std::string& text) const;
     // Reads the tree until `condition(tree)` holds or `timeout` passes;
     // returns the last tree read.
     template <class Condition>

@@ -8,6 +8,9 @@
   atspi_driver.py do APP ROLE NAME
       performs the press (or click) action of the one object of that role and
       name
+  atspi_driver.py set APP ROLE NAME TEXT
+      replaces the text of the one object of that role and name through its
+      editable text, as a screen reader's editing does
 
 Both wait up to --timeout seconds for the application to show a window with
 controls in it. Exit status 0 on success, 1 with a message on stderr
@@ -84,12 +87,21 @@ def dump(application):
     print("ATSPI-JSON " + json.dumps(tree, ensure_ascii=True), flush=True)
 
 
-def press(application, role, name):
+def the_one(application, role, name):
     matches = [accessible for accessible in descendants(application)
                if accessible.getRoleName() == role and accessible.name == name]
     if len(matches) != 1:
         raise RuntimeError(f"{len(matches)} objects of role {role!r} named {name!r}")
-    action = matches[0].queryAction()
+    return matches[0]
+
+
+def set_text(application, role, name, text):
+    if not the_one(application, role, name).queryEditableText().setTextContents(text):
+        raise RuntimeError(f"{role} {name!r} refused the text {text!r}")
+
+
+def press(application, role, name):
+    action = the_one(application, role, name).queryAction()
     for i in range(action.nActions):
         if action.getName(i).lower() in PRESS_ACTIONS:
             if not action.doAction(i):
@@ -108,12 +120,19 @@ def main():
     do_command.add_argument("application")
     do_command.add_argument("role")
     do_command.add_argument("name")
+    set_command = commands.add_parser("set")
+    set_command.add_argument("application")
+    set_command.add_argument("role")
+    set_command.add_argument("name")
+    set_command.add_argument("text")
     arguments = parser.parse_args()
 
     try:
         application = find_application(arguments.application, arguments.timeout)
         if arguments.command == "dump":
             dump(application)
+        elif arguments.command == "set":
+            set_text(application, arguments.role, arguments.name, arguments.text)
         else:
             press(application, arguments.role, arguments.name)
     except Exception as error:  # every failure is the caller's to report
