@@ -38,6 +38,8 @@ TEST_PACKAGES=(
   at-spi2-core          # at-spi-bus-launcher and the registry: the bus a screen reader uses
   python3-pyatspi       # the screen reader's side of it, driven from the system's Python
   locales               # the locale sources those tests compile with localedef
+  g++-aarch64-linux-gnu g++-s390x-linux-gnu  # the runtime and the fern model built for arm64 and s390x
+  qemu-user             # and run there; their libraries come unpacked from the archive
   clang                 # the fuzzer of the text-to-integer conversion is built with clang
   libclang-rt-14-dev    # libFuzzer and clang's sanitizer runtimes
   stress-ng             # the desktop benchmark loads every processor with it
