@@ -130,7 +130,7 @@ TEST_F(AccessibilityE2ETest, PressingStartThroughItsActionWritesTheStartPoint)
     EXPECT_EQ(before.textOf(kText, kStartY), "");
 
     reader().press(kPushButton, kStart);
-    const AccessibleTree after = reader().waitForTree([](const AccessibleTree& tree) {
+    const AccessibleTree after = reader().waitForTree("the start point's fields and an enabled Transform", [](const AccessibleTree& tree) {
         const Accessible* transform = tree.find(kPushButton, kTransform);
         return !tree.textOf(kText, kStartX).empty() && !tree.textOf(kText, kStartY).empty() &&
                transform && transform->has("enabled");

@@ -15,12 +15,15 @@ App::App(const XSession& session, const LaunchOptions& options) : session_(sessi
         stderrPath_, {}});
 
     std::optional<XWindow> found;
-    WaitUntil([&] { return bool(found = session_.findWindow(options.title)) || !process_->running(); },
-              options.windowTimeout);
+    const bool settled = WaitUntil(
+        [&] { return bool(found = session_.findWindow(options.title)) || !process_->running(); },
+        options.windowTimeout);
     if (!found) {
-        const bool ended = !process_->running();
-        throw std::runtime_error("no window \"" + options.title + "\": the program " +
-                                 (ended ? "ended" : "still runs") + "; its stderr:\n" + errorOutput());
+        const std::string how = settled ? "the program ended"
+                                        : "timed out after " + std::to_string(options.windowTimeout.count())
+                                              + " ms, the program still runs";
+        throw std::runtime_error("no window \"" + options.title + "\": " + how + "; its stderr:\n"
+                                 + errorOutput());
     }
     window_ = *found;
 }

@@ -2,6 +2,7 @@
 
 #include "E2EPaths.h"
 #include "Screenshot.h"
+#include "Wait.h"
 #include "XSession.h"
 
 #include <chrono>
@@ -47,14 +48,18 @@ public:
 
     // What the screen shows of the client area now.
     QImage screenshot() const;
-    // Takes screenshots until `condition(image)` holds or `timeout` passes;
-    // returns the last one.
+    // Takes screenshots until `condition(image)` holds and returns that one;
+    // after `timeout` throws WaitTimedOut naming `what`, the last screenshot
+    // kept as an artifact.
     template <class Condition>
-    QImage waitForScreenshot(Condition condition,
+    QImage waitForScreenshot(const std::string& what, Condition condition,
                              std::chrono::milliseconds timeout = std::chrono::seconds(10)) const
     {
         QImage image;
-        WaitUntil([&] { return condition(image = screenshot()); }, timeout);
+        if (!WaitUntil([&] { return condition(image = screenshot()); }, timeout)) {
+            SaveArtifact(image, "timed-out");
+            throw WaitTimedOut(what, timeout);
+        }
         return image;
     }
 

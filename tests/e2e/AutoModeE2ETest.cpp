@@ -142,12 +142,12 @@ TEST_P(AutoModeE2ETest, GreenMarksBuildTheFernUntilEnoughStopsThem)
 
     std::vector<Sample> samples;
     QImage shot = app_->waitForScreenshot(
+        std::to_string(kGreenForStatistics) + " green mark pixels",
         [&](const QImage& s) {
             samples.push_back(Take(s));
             return samples.back().green >= kGreenForStatistics;
         },
         kFirstMarksTimeout);
-    ASSERT_GE(samples.back().green, kGreenForStatistics) << "the run drew too few green marks";
     while (samples.back().green < kGreenForAPicture &&
            std::chrono::steady_clock::now() - started < kLongestRun) {
         std::this_thread::sleep_for(kSamplePause);
@@ -174,6 +174,7 @@ TEST_P(AutoModeE2ETest, GreenMarksBuildTheFernUntilEnoughStopsThem)
 
     app_->click(kEnoughButton.center());
     const QImage stopped = WaitForStill(*app_, ClientArea(*app_), 200ms);
+    // That nothing moves any more can only be seen by watching for a while.
     std::this_thread::sleep_for(kStillTime);
     const QImage later = app_->screenshot();
     const QImage area = DrawingAreaOf(later);
@@ -200,6 +201,7 @@ TEST_P(AutoModeE2ETest, ClosingTheWindowDuringARunExitsWithZero)
     // "Кол-во точек" shows a count once the first trajectory has ended.
     const QImage noCount = atLoad_.copy(kPointCountEdit);
     app_->waitForScreenshot(
+        "a count in \"Кол-во точек\"",
         [&](const QImage& shot) { return shot.copy(kPointCountEdit) != noCount; },
         kFirstMarksTimeout);
     app_->close();

@@ -124,7 +124,7 @@ protected:
         const char* ubsan = std::getenv("UBSAN_OPTIONS");
         environment["UBSAN_OPTIONS"] = std::string(ubsan != nullptr ? ubsan : "") + ":halt_on_error=0";
         app_ = std::make_unique<App>(*session_, environment);
-        app_->waitForScreenshot(AreaIsBlack, 30s);
+        app_->waitForScreenshot("a black drawing area", AreaIsBlack, 30s);
         app_->activate();
         atLoad_ = WaitForStill(*app_, ClientArea(*app_));
     }

@@ -80,8 +80,9 @@ protected:
 
 QImage HiDpiE2ETest::waitForBlackArea() const
 {
-    app_->waitForScreenshot(
-        [](const QImage& shot) { return BlackAreaFaults(shot, Scaled(kDrawingArea)).empty(); });
+    app_->waitForScreenshot("a black drawing area at twice the size", [](const QImage& shot) {
+        return BlackAreaFaults(shot, Scaled(kDrawingArea)).empty();
+    });
     return WaitForStill(*app_, ClientArea(*app_));
 }
 
@@ -125,7 +126,7 @@ TEST_F(HiDpiE2ETest, StartMarkerIsRasterPixelsDoubledWithoutSmoothing)
     app_->click(Scaled(kStartButton).center());
 
     const QRect area = Scaled(kDrawingArea);
-    app_->waitForScreenshot([&](const QImage& image) {
+    app_->waitForScreenshot("a yellow pixel on the drawing area", [&](const QImage& image) {
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
                 if (PixelAt(image, {x, y}) == kYellow)
@@ -295,13 +296,15 @@ int RasterIndex(int device, double factor)
 TEST_P(FractionalScaleE2ETest, EveryDevicePixelShowsTheRasterPixelUnderIt)
 {
     const QRect area = deviceArea();
-    app_->waitForScreenshot([&](const QImage& shot) { return BlackAreaFaults(shot, area).empty(); });
+    app_->waitForScreenshot("a black drawing area",
+                            [&](const QImage& shot) { return BlackAreaFaults(shot, area).empty(); });
 
     app_->click(device(kTimerEdit.center()));
     app_->pressKeys({"ctrl+a"});
     app_->typeText("1");
     app_->click(device(kAutoButton.center()));
     app_->waitForScreenshot(
+        std::to_string(kLeastGreenDevicePixels) + " green device pixels",
         [&](const QImage& shot) {
             return CountOfColour(shot.copy(area), kGreen) >= kLeastGreenDevicePixels;
         },

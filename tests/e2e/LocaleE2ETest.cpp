@@ -125,6 +125,7 @@ TEST_P(LocaleE2ETest, RealsUseTheLocalesSeparatorAndCoefficientsAFullStop)
 
     reader().press(kPushButton, kStart);
     AccessibleTree tree = reader().waitForTree(
+        "the start point and an enabled Transform",
         [](const AccessibleTree& t) {
             const Accessible* transform = t.find(kPushButton, kTransform);
             return transform && transform->has("enabled") &&
@@ -145,12 +146,11 @@ TEST_P(LocaleE2ETest, RealsUseTheLocalesSeparatorAndCoefficientsAFullStop)
         SCOPED_TRACE("after transform " + std::to_string(step));
         reader().press(kPushButton, kTransform);
         tree = reader().waitForTree(
+            "the step count " + std::to_string(step),
             [&](const AccessibleTree& t) {
                 return t.textOf(kText, kStepCount) == std::to_string(step);
             },
             kLocaleTimeout);
-        ASSERT_EQ(tree.textOf(kText, kStepCount), std::to_string(step))
-            << "the step did not happen";
 
         for (const char* field : kStepFields) {
             const std::string text = tree.textOf(kText, field);

@@ -46,7 +46,8 @@ protected:
     {
         const QImage before = app_->screenshot().copy(witness);
         clickInside(button);
-        app_->waitForScreenshot([&](const QImage& shot) { return shot.copy(witness) != before; },
+        app_->waitForScreenshot("the click to change the window",
+                                [&](const QImage& shot) { return shot.copy(witness) != before; },
                                 kClickTimeout);
         return WaitForStill(*app_, kDrawingArea);
     }
@@ -114,7 +115,7 @@ TEST_P(ManualWalkE2ETest, StartTransformsAndEnoughPaintTheirMarkers)
             return;
         if (!visible) {
             clickInside(kClearButton);
-            app_->waitForScreenshot(AreaIsBlack, kClickTimeout);
+            app_->waitForScreenshot("Clear to blacken the drawing area", AreaIsBlack, kClickTimeout);
         }
     }
     EXPECT_TRUE(visible) << "in " << kWalkAttempts
@@ -128,6 +129,7 @@ TEST_P(ManualWalkE2ETest, DisabledTransformButtonIgnoresClicks)
     const QImage before = WaitForStill(*app_, client);
 
     clickInside(kTransformButton);
+    // That nothing happens can only be seen by watching for a while.
     for (auto waited = 0ms; waited < kQuietTime; waited += kQuietPoll) {
         std::this_thread::sleep_for(kQuietPoll);
         const QImage shot = app_->screenshot();

@@ -59,10 +59,11 @@ protected:
     {
         session_ = std::make_unique<XSession>(WindowManager::Openbox);
         app_ = std::make_unique<App>(*session_, kUserLocale);
-        app_->waitForScreenshot(AreaIsBlack, std::chrono::seconds(30));
+        app_->waitForScreenshot("a black drawing area", AreaIsBlack, std::chrono::seconds(30));
         app_->activate();
         app_->click(kStartButton.center());
-        app_->waitForScreenshot([](const QImage& shot) { return !AreaIsBlack(shot); });
+        app_->waitForScreenshot("the start marker",
+                                [](const QImage& shot) { return !AreaIsBlack(shot); });
         designedArea_ = DrawingAreaOf(WaitForStill(*app_, ClientArea(*app_)));
         ASSERT_EQ(CountOfColour(designedArea_, kYellow), 21) << "the start marker is on the area";
         ASSERT_EQ(CountOfColour(designedArea_, kBlack), 500 * 500 - 21);

@@ -20,7 +20,7 @@ protected:
     {
         session_ = std::make_unique<XSession>(GetParam());
         app_ = std::make_unique<App>(*session_, kUserLocale);
-        app_->waitForScreenshot(AreaIsBlack, std::chrono::seconds(30));
+        app_->waitForScreenshot("a black drawing area", AreaIsBlack, std::chrono::seconds(30));
         app_->activate();
     }
 

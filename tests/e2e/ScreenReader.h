@@ -53,14 +53,14 @@ public:
     void press(const std::string& role, const std::string& name) const;
     // Replaces the text of the one object of that role and name.
     void setText(const std::string& role, const std::string& name, const std::string& text) const;
-    // Reads the tree until `condition(tree)` holds or `timeout` passes;
-    // returns the last tree read.
+    // Reads the tree until `condition(tree)` holds and returns that tree;
+    // after `timeout` throws WaitTimedOut naming `what`.
     template <class Condition>
-    AccessibleTree waitForTree(Condition condition,
+    AccessibleTree waitForTree(const std::string& what, Condition condition,
                                std::chrono::milliseconds timeout = std::chrono::seconds(10)) const
     {
         AccessibleTree last;
-        WaitUntil([&] { return condition(last = tree()); }, timeout, std::chrono::milliseconds(50));
+        WaitFor(what, [&] { return condition(last = tree()); }, timeout, std::chrono::milliseconds(50));
         return last;
     }
 

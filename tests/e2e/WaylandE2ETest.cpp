@@ -146,7 +146,8 @@ protected:
     QImage waitForScreen(Condition condition, std::chrono::milliseconds timeout) const
     {
         QImage shot;
-        WaitUntil([&] { return condition(shot = weston_->grabScreen()); }, timeout, 100ms);
+        // Every caller checks the last screenshot again, saying what it waited for.
+        static_cast<void>(WaitUntil([&] { return condition(shot = weston_->grabScreen()); }, timeout, 100ms));
         return shot;
     }
 
@@ -186,7 +187,7 @@ TEST_F(WaylandE2ETest, AWindowNeverActivatedIsPreparedWhenAScreenReaderPressesSt
             << SaveArtifact(unprepared, run + "-before-start").string();
 
         reader_->press(kPushButton, kStart);
-        const AccessibleTree tree = reader_->waitForTree([](const AccessibleTree& t) {
+        const AccessibleTree tree = reader_->waitForTree("Start to show the start point", [](const AccessibleTree& t) {
             return !t.textOf(kText, kStartX).empty() && !t.textOf(kText, kStartY).empty();
         });
         const auto x = ParseNumber(tree.textOf(kText, kStartX));

@@ -53,7 +53,7 @@ TEST_P(WindowE2ETest, WindowIsTitledAndAcceptsDeleteWindow)
 
 TEST_P(WindowE2ETest, DrawingAreaIsBlackInsideItsBounds)
 {
-    const QImage shot = app_->waitForScreenshot(ShowsDrawingArea);
+    const QImage shot = app_->waitForScreenshot("the drawing area", ShowsDrawingArea);
     SaveArtifact(shot, "client");
     const std::string faults = BlackAreaFaults(shot, kDrawingArea);
     EXPECT_TRUE(faults.empty()) << "drawing area at (8, 8), 500 x 500:\n" << faults;
@@ -61,7 +61,7 @@ TEST_P(WindowE2ETest, DrawingAreaIsBlackInsideItsBounds)
 
 TEST_P(WindowE2ETest, ClosingTheWindowEndsTheProgramWithExitCodeZero)
 {
-    app_->waitForScreenshot(ShowsDrawingArea);
+    app_->waitForScreenshot("the drawing area", ShowsDrawingArea);
     app_->close();
     const auto status = app_->waitForExit();
     ASSERT_TRUE(status.has_value()) << "the program still runs after WM_DELETE_WINDOW";
@@ -72,7 +72,7 @@ TEST_P(WindowE2ETest, WindowStandsAtItsDesignedPlaceAndSize)
 {
     // Measured once the program has shown its first picture: the window
     // manager frames and places the window after it is mapped.
-    app_->waitForScreenshot(ShowsDrawingArea);
+    app_->waitForScreenshot("the drawing area", ShowsDrawingArea);
     const QRect frame = app_->frameRect();
     const QRect client = app_->clientRect();
     SaveArtifact(session_->grabScreen(), "screen");
@@ -118,7 +118,7 @@ QImage WindowIcon(XSession& session, XWindow window)
 
 TEST_P(WindowE2ETest, WindowCarriesTheProgramsOwnIcon)
 {
-    app_->waitForScreenshot(ShowsDrawingArea);
+    app_->waitForScreenshot("the drawing area", ShowsDrawingArea);
     const QImage shown = WindowIcon(*session_, app_->window());
     const QImage picture = QImage(QStringLiteral(ZORVI1_WINDOW_ICON)).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(picture.isNull());

@@ -63,14 +63,15 @@ Walk WalkThroughTheShim(bool doublePrecision, const std::string& name)
     Walk walk;
     {
         App app(session, environment);
-        app.waitForScreenshot(AreaIsBlack, 30s);
+        app.waitForScreenshot("a black drawing area", AreaIsBlack, 30s);
         app.activate();
         const QRect client = ClientArea(app);
         walk.windows.push_back(WaitForStill(app, client));
         auto clickAndSettle = [&](const QRect& button, const std::string& step) {
             const QImage before = walk.windows.back();
             app.click(button.center());
-            app.waitForScreenshot([&](const QImage& shot) { return shot != before; }, kClickTimeout);
+            app.waitForScreenshot(step + " to change the window",
+                                  [&](const QImage& shot) { return shot != before; }, kClickTimeout);
             walk.windows.push_back(WaitForStill(app, client));
             SaveArtifact(walk.windows.back(), name + "-" + step);
         };

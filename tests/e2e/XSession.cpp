@@ -30,7 +30,6 @@ constexpr auto kManagerStartTimeout = 20s;
 constexpr auto kCommandTimeout = 15s;
 constexpr auto kShutdownGrace = 3000ms;
 constexpr int kTypingDelayMs = 12;
-constexpr auto kKeymapSettle = 300ms;
 
 // Windows come and go while we look at them; a failed request is no reason
 // to end the test process, which is what Xlib's default handler does.
@@ -367,9 +366,8 @@ std::optional<XWindow> XSession::findWindow(const std::string& wanted) const
 XWindow XSession::waitForWindow(const std::string& wanted, std::chrono::milliseconds timeout) const
 {
     std::optional<XWindow> found;
-    WaitUntil([&] { return bool(found = findWindow(wanted)); }, timeout);
-    if (!found)
-        throw std::runtime_error("no viewable window titled \"" + wanted + "\" on " + displayName_);
+    WaitFor("a viewable window titled \"" + wanted + "\" on " + displayName_,
+            [&] { return bool(found = findWindow(wanted)); }, timeout);
     return *found;
 }
 
@@ -538,13 +536,29 @@ void XSession::bindKeysyms(const std::string& text) const
     XFree(map);
     if (free.size() < missing.size())
         throw std::runtime_error("no free key codes for the text to type");
+    std::vector<KeyCode> unannounced;
     for (std::size_t i = 0; i < missing.size(); ++i) {
         KeySym both[2] = {missing[i], missing[i]};
         XChangeKeyboardMapping(display_, free[i], 2, both, 1);
+        unannounced.push_back(free[i]);
     }
-    XSync(display_, False);
-    // Clients fetch the new map when they hear of the change.
-    std::this_thread::sleep_for(kKeymapSettle);
+    // The server announces each change to every client as it makes it, so
+    // once we have heard of them all, the program hears of them before any
+    // key we type next, and fetches the new map before handling that key.
+    WaitFor("the server to announce the new key codes", [&] {
+        XSync(display_, False);
+        XEvent event;
+        while (XCheckTypedEvent(display_, MappingNotify, &event)) {
+            const XMappingEvent& change = event.xmapping;
+            if (change.request != MappingKeyboard)
+                continue;
+            std::erase_if(unannounced, [&](KeyCode code) {
+                return code >= change.first_keycode && code < change.first_keycode + change.count;
+            });
+            XRefreshKeyboardMapping(&event.xmapping);
+        }
+        return unannounced.empty();
+    }, kCommandTimeout);
 }
 
 void XSession::typeText(const std::string& text) const

@@ -88,8 +88,8 @@ TEST_F(ControlsTest, OnlyAnEnabledButtonDeliversClicks)
         if (c.enabled)
             b->SetFocus();
         b->SetEnabled(c.enabled);
+        // The simulated press and release are handled before they return.
         c.press(b);
-        QTest::qWait(10);
         EXPECT_EQ(clicks_, c.clicks);
         delete b;
     }
@@ -123,7 +123,8 @@ TEST_F(ControlsTest, AButtonDisabledWhilePressedDeliversNoClick)
     QTest::keyPress(b, Qt::Key_Space);
     b->setEnabled(false);
     QTest::keyRelease(b, Qt::Key_Space);
-    QTest::qWait(10);
+    // Delivered synchronously; a click queued for later would come in this pass.
+    QCoreApplication::processEvents();
     EXPECT_EQ(clicks_, 0);
 }
 

@@ -22,9 +22,34 @@ struct SeenBox {
     QRect frame;
     QRect okGlobal;
     QRect available;
-    // The text label has the height its wrapped text needs.
+    // The text label paints all of its text.
     bool textWhole = false;
 };
+
+// Whether `label` paints all of its text inside its contents: a copy as wide
+// but taller, its text at the top, paints no ink below the original's height.
+// It measures what is painted, not what any size computation expects.
+inline bool PaintsWholeText(const QLabel& label)
+{
+    const QRect area = label.contentsRect();
+    const int extraLines = 4;
+    QLabel copy;
+    copy.setFont(label.font());
+    copy.setTextFormat(label.textFormat());
+    copy.setWordWrap(label.wordWrap());
+    copy.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    copy.setText(label.text());
+    copy.resize(area.width(), area.height() + extraLines * label.fontMetrics().lineSpacing());
+    const QImage painted = copy.grab().toImage();
+    const QRgb background = copy.palette().color(QPalette::Window).rgb();
+    for (int y = area.height(); y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            if (painted.pixel(x, y) != background)
+                return false;
+        }
+    }
+    return true;
+}
 
 // Runs `trigger`; the modal box it opens is read and closed with OK from
 // inside its own event loop.
@@ -49,12 +74,8 @@ inline SeenBox WatchErrorBox(const std::function<void()>& trigger)
         seen.frame = box->frameGeometry();
         seen.available = box->screen()->availableGeometry();
         for (const QLabel* label : box->findChildren<QLabel*>()) {
-            if (label->text() != seen.text)
-                continue;
-            const QRect area = label->contentsRect();
-            const QRect needed = label->fontMetrics().boundingRect(
-                QRect(0, 0, area.width(), 1 << 20), Qt::TextWrapAnywhere, label->text());
-            seen.textWhole = needed.height() <= area.height();
+            if (label->text() == seen.text)
+                seen.textWhole = PaintsWholeText(*label);
         }
         if (ok != nullptr) {
             seen.okGlobal = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());

@@ -196,6 +196,18 @@ TEST_F(ErrorBoxTest, AMessageThatFitsIsShownWhole)
 }
 
 
+// The probe's own check of a label, which would otherwise pass vacuously.
+TEST(PaintsWholeTextTest, SeesTextClippedAtTheBottom)
+{
+    QLabel label;
+    label.setWordWrap(true);
+    label.setText(QString("word ").repeated(60).trimmed());
+    label.resize(200, label.heightForWidth(200));
+    EXPECT_TRUE(PaintsWholeText(label));
+    label.resize(200, label.height() - label.fontMetrics().lineSpacing());
+    EXPECT_FALSE(PaintsWholeText(label));
+}
+
 // Dispatch with the box replaced by a recorder that may fail.
 class DispatchTest : public ::testing::Test {
 protected:

@@ -216,12 +216,33 @@ TEST_F(TimerTest, NoTickFromBeforeAChange)
 
 TEST_F(TimerTest, LateTicksMergeIntoOne)
 {
-    start(1);
-    stayBusy(50ms);
+    using std::chrono::duration_cast;
+    using std::chrono::microseconds;
+    using std::chrono::steady_clock;
+    constexpr std::uint32_t kInterval = 100;
+    constexpr std::int64_t kMicrosecondsPerMillisecond = 1000;
+
+    const auto beforeStart = steady_clock::now();
+    start(kInterval);
+    const auto afterStart = steady_clock::now();
+    // Three expiries and a half go by unseen.
+    stayBusy(350ms);
     ASSERT_TRUE(processUntil([this] { return ticks > 0; }));
+    const auto remaining = static_cast<std::int64_t>(timer.RemainingForTesting());
+    const auto now = steady_clock::now();
     EXPECT_EQ(ticks, 1);
-    // Missed ticks are not made up: the next one keeps the grid.
-    EXPECT_LE(timer.RemainingForTesting(), 1u);
+
+    // Missed ticks are not made up, and the next one keeps the grid counted
+    // from the start: the time since the start plus the time left is a whole
+    // number of intervals, give or take how long the start took and the
+    // rounding up of the time left. A timer restarted by the late tick would
+    // be about half an interval off.
+    const std::int64_t sinceStart = duration_cast<microseconds>(now - beforeStart).count();
+    const std::int64_t startTook = duration_cast<microseconds>(afterStart - beforeStart).count();
+    const std::int64_t offGrid = (sinceStart + remaining * kMicrosecondsPerMillisecond)
+                                 % (kInterval * kMicrosecondsPerMillisecond);
+    EXPECT_LE(offGrid, startTook + 2 * kMicrosecondsPerMillisecond)
+        << "next tick in " << remaining << " ms, " << sinceStart << " us after the start";
 }
 
 TEST_F(TimerTest, RefusedTimerThrowsStaysEnabledAndNeverTicks)
@@ -394,16 +415,34 @@ TEST(TimerLifetime, HandlerMayDestroyItsTimer)
 
 TEST(TimerLifetime, DestroyedWithATickDue)
 {
-    int ticks = 0;
-    {
-        TTimer timer;
-        timer.OnTimer = [&ticks](QObject*) { ++ticks; };
-        timer.SetInterval(1);
-        stayBusy(10ms);
-        QCoreApplication::processEvents();
+    struct Row {
+        const char* name;
+        int passesBeforeDestruction;
+    };
+    const Row rows[] = {
+        {"expired, unseen by the event loop", 0},
+        {"expired, seen by the event loop", 1},
+        {"expired again after a tick", 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int ticks = 0;
+        int ticksAtDestruction = 0;
+        {
+            TTimer timer;
+            timer.OnTimer = [&ticks](QObject*) { ++ticks; };
+            timer.SetInterval(1);
+            for (int pass = 0; pass < row.passesBeforeDestruction; ++pass) {
+                stayBusy(10ms);
+                QCoreApplication::processEvents();
+            }
+            stayBusy(10ms);
+            ticksAtDestruction = ticks;
+        }
+        // That no tick comes can only be seen by letting the loop run a while.
+        processEventsFor(30ms);
+        EXPECT_EQ(ticks, ticksAtDestruction);
     }
-    processEventsFor(10ms);
-    EXPECT_LE(ticks, 1);
 }
 
 TEST(TimerLifetime, GivesBackItsWindowSystemTimers)
