@@ -20,7 +20,8 @@ QTimer does the same work a tick (see TimerPeer.cpp); it is driven alike.
 Start-up is the time from exec to a drawing area that shows black at its
 corners and its centre on the screen, read back from the X server; resident
 memory is VmRSS once it does. The reference is a minimal Qt window with a
-500 x 500 black label at the same place.
+500 x 500 black label at the same place. Both start without the AT-SPI bridge,
+as they do for users without a screen reader.
 
 The program and its reference run in turn, in alternating order, and every
 figure is min / median / max over the repeats, each repeat's figure a ratio
@@ -197,8 +198,12 @@ class Desktop:
                 process.kill()
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def launch(self, program):
-        return subprocess.Popen([program], env=self.env, stdout=subprocess.DEVNULL,
+    def launch(self, program, accessible=True):
+        """Starts `program`; with `accessible`, Qt's AT-SPI bridge is on from the start."""
+        env = dict(self.env)
+        if not accessible:
+            env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")
+        return subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
 
 
@@ -311,7 +316,7 @@ def measure_run(desktop, pyatspi, program, interval, settings):
 
 def measure_startup(desktop, program):
     started = time.monotonic()
-    process = desktop.launch(program)
+    process = desktop.launch(program, accessible=False)
     try:
         wait_for(desktop.x.area_is_black, "a black drawing area", pause=0.0005)
         elapsed = time.monotonic() - started

@@ -102,15 +102,12 @@ void TCanvas::FloodFillBorder(int x, int y, TColor border)
     const int width = raster.width();
     const int height = raster.height();
     const QRgb stop = ToRgb(border) & RGB_MASK;
-    const QRgb fill = ToRgb(brush_);
-    // Filled pixels are remembered apart from their colour: the brush may
-    // equal the border or the colour the region had.
-    std::vector<std::uint8_t> done(static_cast<std::size_t>(width) * height, 0);
-    const auto marksOf = [&](int row) { return done.data() + static_cast<std::size_t>(row) * width; };
-    const auto open = [stop](const QRgb* pixels, const std::uint8_t* marks, int px) {
-        return marks[px] == 0 && (pixels[px] & RGB_MASK) != stop;
-    };
-    if (!open(Row(raster, y), marksOf(y), x))
+    // Every pixel of an RGB32 raster is opaque; a filled pixel is marked by
+    // a clear alpha until the fill ends, since the brush may equal the
+    // border or the colour the region had.
+    const QRgb filledMark = ToRgb(brush_) & RGB_MASK;
+    const auto open = [stop](QRgb pixel) { return qAlpha(pixel) != 0 && (pixel & RGB_MASK) != stop; };
+    if (!open(Row(raster, y)[x]))
         return;
 
     int filledLeft = x;
@@ -123,17 +120,15 @@ void TCanvas::FloodFillBorder(int x, int y, TColor border)
         seeds.pop_back();
         const int row = seed.y();
         QRgb* pixels = Row(raster, row);
-        std::uint8_t* marks = marksOf(row);
-        if (!open(pixels, marks, seed.x()))
+        if (!open(pixels[seed.x()]))
             continue;
         int left = seed.x();
-        while (left > 0 && open(pixels, marks, left - 1))
+        while (left > 0 && open(pixels[left - 1]))
             --left;
         int right = seed.x();
-        while (right + 1 < width && open(pixels, marks, right + 1))
+        while (right + 1 < width && open(pixels[right + 1]))
             ++right;
-        std::fill(pixels + left, pixels + right + 1, fill);
-        std::fill(marks + left, marks + right + 1, std::uint8_t{1});
+        std::fill(pixels + left, pixels + right + 1, filledMark);
         filledLeft = std::min(filledLeft, left);
         filledRight = std::max(filledRight, right);
         filledTop = std::min(filledTop, row);
@@ -143,15 +138,20 @@ void TCanvas::FloodFillBorder(int x, int y, TColor border)
             if (next < 0 || next >= height)
                 continue;
             const QRgb* nextPixels = Row(std::as_const(raster), next);
-            const std::uint8_t* nextMarks = marksOf(next);
             bool inRun = false;
             for (int px = left; px <= right; ++px) {
-                const bool isOpen = open(nextPixels, nextMarks, px);
+                const bool isOpen = open(nextPixels[px]);
                 if (isOpen && !inRun)
                     seeds.emplace_back(px, next);
                 inRun = isOpen;
             }
         }
+    }
+    constexpr QRgb kOpaque = 0xFF000000u;
+    for (int row = filledTop; row <= filledBottom; ++row) {
+        QRgb* pixels = Row(raster, row);
+        for (int px = filledLeft; px <= filledRight; ++px)
+            pixels[px] |= kOpaque;
     }
     image_.markDirty(QRect(QPoint(filledLeft, filledTop), QPoint(filledRight, filledBottom)));
 }
