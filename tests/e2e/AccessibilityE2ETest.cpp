@@ -161,5 +161,40 @@ TEST_F(AccessibilityE2ETest, PressingStartThroughItsActionWritesTheStartPoint)
     }
 }
 
+// A long number scrolled to its end would hide its sign and integer part:
+// a screen reader finds the cursor of every field the program wrote before
+// the text's first character.
+TEST_F(AccessibilityE2ETest, EveryFieldTheProgramWritesHasItsCursorAtTheStart)
+{
+    const char* const written[] = {
+        "Кол-во точек",       kStartX,           kStartY,          "Предыдущая точка X",
+        "Предыдущая точка Y", "Случайное число", "a11",            "a12",
+        "a21",                "a22",             "b1",             "b2",
+        "Полученная точка X", "Полученная точка Y", "Кол-во итераций",
+    };
+    // Automatic mode first, for the count of points; it ticks every 10 ms.
+    reader().press(kPushButton, "Авто");
+    reader().waitForTree(
+        [](const AccessibleTree& tree) { return !tree.textOf(kText, "Кол-во точек").empty(); });
+    reader().press(kPushButton, "Хватит");
+    reader().press(kPushButton, kStart);
+    reader().waitForTree([](const AccessibleTree& tree) {
+        const Accessible* transform = tree.find(kPushButton, kTransform);
+        return transform && transform->has("enabled");
+    });
+    reader().press(kPushButton, kTransform);
+    const AccessibleTree after = reader().waitForTree([](const AccessibleTree& tree) {
+        return !tree.textOf(kText, "Полученная точка X").empty();
+    });
+
+    for (const char* name : written) {
+        SCOPED_TRACE(name);
+        const Accessible* field = after.find(kText, name);
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->text && !field->text->empty()) << "the program wrote nothing here";
+        EXPECT_EQ(field->caret, std::optional<int>(0)) << "text \"" << *field->text << "\"";
+    }
+}
+
 }  // namespace
 }  // namespace e2e

@@ -43,6 +43,8 @@ void Flatten(const QJsonArray& children, int depth, std::vector<Accessible>& obj
             accessible.states.push_back(Utf8(state));
         if (object["text"].isString())
             accessible.text = Utf8(object["text"]);
+        if (object["caret"].isDouble())
+            accessible.caret = object["caret"].toInt();
         for (const QJsonValue& action : object["actions"].toArray())
             accessible.actions.push_back(Utf8(action));
         accessible.depth = depth;

@@ -21,6 +21,7 @@ struct Accessible {
     std::string description;
     std::vector<std::string> states;  // "enabled", "sensitive", "focused", ...
     std::optional<std::string> text;  // when it offers the Text interface
+    std::optional<int> caret;         // the text cursor's offset, likewise
     std::vector<std::string> actions;
     int depth = 0;  // 1 for the application's windows
 

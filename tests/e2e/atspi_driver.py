@@ -4,7 +4,7 @@
   atspi_driver.py dump APP
       prints the accessible tree of the application named APP as one line,
       "ATSPI-JSON " followed by JSON: every object below the application with
-      its role, name, description, states, text and actions
+      its role, name, description, states, text, caret offset and actions
   atspi_driver.py do APP ROLE NAME
       performs the press (or click) action of the one object of that role and
       name
@@ -52,6 +52,14 @@ def text_of(accessible):
     return text.getText(0, -1)
 
 
+def caret_of(accessible):
+    try:
+        text = accessible.queryText()
+    except NotImplementedError:
+        return None
+    return text.caretOffset
+
+
 def actions_of(accessible):
     try:
         action = accessible.queryAction()
@@ -68,6 +76,7 @@ def describe(accessible):
         "states": sorted(pyatspi.stateToString(state)
                          for state in accessible.getState().getStates()),
         "text": text_of(accessible),
+        "caret": caret_of(accessible),
         "actions": actions_of(accessible),
         "children": [describe(child) for child in accessible if child is not None],
     }
