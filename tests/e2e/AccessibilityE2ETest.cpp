@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -44,15 +43,6 @@ protected:
 
     std::unique_ptr<AccessibleApp> app_;
 };
-
-std::optional<double> ParseNumber(const std::string& text)
-{
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 bool OnThePixelGrid(double coordinate)
 {
@@ -139,8 +129,8 @@ TEST_F(AccessibilityE2ETest, PressingStartThroughItsActionWritesTheStartPoint)
     const std::string xText = after.textOf(kText, kStartX);
     const std::string yText = after.textOf(kText, kStartY);
     SCOPED_TRACE("start point \"" + xText + "\", \"" + yText + "\"");
-    const auto x = ParseNumber(xText);
-    const auto y = ParseNumber(yText);
+    const auto x = NumberIn(xText);
+    const auto y = NumberIn(yText);
     ASSERT_TRUE(x && y) << "the start point's texts are not numbers";
     EXPECT_GE(*x, kLeftmostX);
     EXPECT_LE(*x, kRightmostX);

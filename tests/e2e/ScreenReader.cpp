@@ -7,6 +7,7 @@
 #include <QJsonParseError>
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -54,6 +55,15 @@ void Flatten(const QJsonArray& children, int depth, std::vector<Accessible>& obj
 }
 
 }  // namespace
+
+std::optional<double> NumberIn(const std::string& text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
 
 bool Accessible::has(const std::string& state) const
 {

@@ -14,6 +14,10 @@ namespace e2e {
 constexpr const char* kPushButton = "push button";
 constexpr const char* kText = "text";
 
+// The number a field's text shows, written with a full stop; none for any
+// other text.
+std::optional<double> NumberIn(const std::string& text);
+
 // One object of an application's accessible tree, as AT-SPI gives it.
 struct Accessible {
     std::string role;  // AT-SPI's role name: "push button", "text", "label"

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -57,15 +56,6 @@ std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::optional<double> ParseNumber(const std::string& text)
-{
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
 }
 
 // Whether any of the application's windows is the active one.
@@ -190,8 +180,8 @@ TEST_F(WaylandE2ETest, AWindowNeverActivatedIsPreparedWhenAScreenReaderPressesSt
         const AccessibleTree tree = reader_->waitForTree("Start to show the start point", [](const AccessibleTree& t) {
             return !t.textOf(kText, kStartX).empty() && !t.textOf(kText, kStartY).empty();
         });
-        const auto x = ParseNumber(tree.textOf(kText, kStartX));
-        const auto y = ParseNumber(tree.textOf(kText, kStartY));
+        const auto x = NumberIn(tree.textOf(kText, kStartX));
+        const auto y = NumberIn(tree.textOf(kText, kStartY));
         ASSERT_TRUE(x && y) << "waited for Start to show the start point as numbers: \""
                             << tree.textOf(kText, kStartX) << "\", \"" << tree.textOf(kText, kStartY) << "\"";
         startPoint = tree.textOf(kText, kStartX) + ", " + tree.textOf(kText, kStartY);
