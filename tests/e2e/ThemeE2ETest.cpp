@@ -79,7 +79,7 @@ protected:
     QImage clientPicture(const Environment& environment, std::string* errors = nullptr)
     {
         App app(*session_, environment);
-        app.waitForScreenshot(AreaIsBlack, std::chrono::seconds(30));
+        app.waitForScreenshot("a black drawing area", AreaIsBlack, std::chrono::seconds(30));
         app.activate();
         const QImage picture = WaitForStill(app, ClientArea(app));
         app.close();
