@@ -164,16 +164,17 @@ TEST_F(AccessibilityE2ETest, EveryFieldTheProgramWritesHasItsCursorAtTheStart)
     };
     // Automatic mode first, for the count of points; it ticks every 10 ms.
     reader().press(kPushButton, "Авто");
-    reader().waitForTree(
-        [](const AccessibleTree& tree) { return !tree.textOf(kText, "Кол-во точек").empty(); });
+    reader().waitForTree("a count of points", [](const AccessibleTree& tree) {
+        return !tree.textOf(kText, "Кол-во точек").empty();
+    });
     reader().press(kPushButton, "Хватит");
     reader().press(kPushButton, kStart);
-    reader().waitForTree([](const AccessibleTree& tree) {
+    reader().waitForTree("an enabled Transform", [](const AccessibleTree& tree) {
         const Accessible* transform = tree.find(kPushButton, kTransform);
         return transform && transform->has("enabled");
     });
     reader().press(kPushButton, kTransform);
-    const AccessibleTree after = reader().waitForTree([](const AccessibleTree& tree) {
+    const AccessibleTree after = reader().waitForTree("the resulting point", [](const AccessibleTree& tree) {
         return !tree.textOf(kText, "Полученная точка X").empty();
     });
 
