@@ -36,7 +36,7 @@ int hexDigitValue(char16_t c)
 
 EConvertError notAnInteger(const QString& text)
 {
-    return EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text), TextSpan{1, text.size()});
 }
 
 }  // namespace

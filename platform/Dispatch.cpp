@@ -28,12 +28,12 @@ ErrorBoxShower& BoxForTesting()
     return show;
 }
 
-void ShowBox(const QString& title, const QString& text)
+void ShowBox(const QString& title, const QString& text, TextSpan quoted = {})
 {
     if (BoxForTesting())
         BoxForTesting()(title, text);
     else
-        ShowErrorBox(title, text);
+        ShowErrorBox(title, text, quoted);
 }
 
 // The last resort when no box can be shown: one line, written without
@@ -91,7 +91,7 @@ void ShowException(const std::exception& error)
 {
     const auto* own = dynamic_cast<const Exception*>(&error);
     const QString message = own != nullptr ? own->message() : QString::fromUtf8(error.what());
-    ShowBox(Title(), ErrorText(message));
+    ShowBox(Title(), ErrorText(message), own != nullptr ? own->quoted() : TextSpan{});
 }
 
 void Dispatch(const TNotifyEvent& handler, QObject* sender)

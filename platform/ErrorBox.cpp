@@ -1,14 +1,18 @@
 #include "platform/ErrorBox.h"
 
 #include "platform/DescriptorReserve.h"
+#include "platform/ErrorBoxText.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace platform {
 
@@ -18,28 +22,23 @@ namespace {
 // known before the box is first shown.
 constexpr int kFrameAllowanceWidth = 16;
 constexpr int kFrameAllowanceHeight = 48;
-constexpr QChar kEllipsis = u'\u2026';
 constexpr qsizetype kFirstTrial = 16;
 constexpr int kTallestMeasured = 1 << 20;
 
-QString ElidedInMiddle(const QString& text, qsizetype kept)
-{
-    QString head = text.left(kept);
-    QString tail = text.right(kept);
-    if (!head.isEmpty() && head.back().isHighSurrogate())
-        head.chop(1);
-    if (!tail.isEmpty() && tail.front().isLowSurrogate())
-        tail.remove(0, 1);
-    return head + kEllipsis + tail;
-}
-
 class ErrorBox : public QMessageBox {
 public:
-    ErrorBox(const QString& title, const QString& text, QWidget* parent)
-        : QMessageBox(QMessageBox::Critical, title, QString(), QMessageBox::Ok, parent), text_(text)
+    ErrorBox(const QString& title, const BoxText& text, QWidget* parent)
+        : QMessageBox(QMessageBox::Critical, title, QString(), QMessageBox::Ok, parent),
+          text_(ShortenedForTheBox(text)),
+          shown_(text_)
     {
         setTextFormat(Qt::PlainText);
-        setText(text);
+        setText(text_.text);
+        // The label keeps the text as it is, for screen readers too; only
+        // its painting isolates the quoted part.
+        label_ = textLabel();
+        if (label_ != nullptr)
+            label_->installEventFilter(this);
     }
 
 protected:
@@ -51,7 +50,33 @@ protected:
         fitOnScreen();
     }
 
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == label_ && event->type() == QEvent::Paint) {
+            paintText();
+            return true;
+        }
+        return QMessageBox::eventFilter(watched, event);
+    }
+
 private:
+    // Paints the label's text as QLabel paints plain text, but left to right
+    // and with the quoted part isolated. Isolates take no room, so the lines
+    // break where the label measured them.
+    void paintText()
+    {
+        QPainter painter(label_);
+        QStyleOption option;
+        option.initFrom(label_);
+        const int margin = label_->margin();
+        const QRect area = label_->contentsRect().adjusted(margin, margin, -margin, -margin);
+        int flags = int(QStyle::visualAlignment(Qt::LeftToRight, label_->alignment())) | Qt::TextForceLeftToRight;
+        if (label_->wordWrap())
+            flags |= Qt::TextWordWrap;
+        label_->style()->drawItemText(&painter, area, flags, option.palette, label_->isEnabled(), Isolated(shown_),
+                                      label_->foregroundRole());
+    }
+
     // Whether the box fits in `room` and shows all of its text: QMessageBox
     // makes room for one unbreakable run of characters as for a single line
     // and clips what it wraps below that.
@@ -59,25 +84,25 @@ private:
     {
         if (width() > room.width() || height() > room.height())
             return false;
-        const QLabel* label = textLabel();
-        if (label == nullptr)
+        if (label_ == nullptr)
             return true;
-        const QRect area = label->contentsRect();
-        const QRect needed = label->fontMetrics().boundingRect(
-            QRect(0, 0, area.width(), kTallestMeasured), Qt::TextWrapAnywhere, label->text());
+        const QRect area = label_->contentsRect();
+        const QRect needed = label_->fontMetrics().boundingRect(
+            QRect(0, 0, area.width(), kTallestMeasured), Qt::TextWrapAnywhere, label_->text());
         return needed.height() <= area.height();
     }
 
     // Sets the text and lays the box out at once, so that it can be measured.
-    void showText(const QString& text)
+    void showText(const BoxText& text)
     {
-        setText(text);
+        shown_ = text;
+        setText(text.text);
         layout()->activate();
     }
 
-    const QLabel* textLabel() const
+    QLabel* textLabel() const
     {
-        for (const QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
             if (!label->text().isEmpty())
                 return label;
         }
@@ -94,7 +119,7 @@ private:
             // few characters kept at either end, then bisect, so that no trial
             // lays out much more text than finally fits.
             qsizetype fitting = 0;
-            qsizetype tooMany = text_.size() / 2 + 1;
+            qsizetype tooMany = text_.text.size() / 2 + 1;
             for (qsizetype kept = kFirstTrial; kept < tooMany; kept *= 2) {
                 showText(ElidedInMiddle(text_, kept));
                 if (!fits(room)) {
@@ -119,18 +144,22 @@ private:
             move(left, top);
     }
 
-    QString text_;
+    // The text as the box was given it, shortened to what it may lay out.
+    BoxText text_;
+    // The text the label holds now.
+    BoxText shown_;
+    QLabel* label_ = nullptr;
 };
 
 }  // namespace
 
-void ShowErrorBox(const QString& title, const QString& text)
+void ShowErrorBox(const QString& title, const QString& text, TextSpan quoted)
 {
     // The box must show even when a failure came from running out of
     // descriptors.
     const DescriptorReserveFreed freed;
     // The box may go with its parent while its event loop runs.
-    QPointer<ErrorBox> box = new ErrorBox(title, text, QApplication::activeWindow());
+    QPointer<ErrorBox> box = new ErrorBox(title, BoxText{text, quoted}, QApplication::activeWindow());
     box->exec();
     delete box.data();
 }

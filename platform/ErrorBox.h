@@ -1,12 +1,18 @@
 #pragma once
 
+#include "platform/TextSpan.h"
+
 #include <QString>
 
 namespace platform {
 
 // The modal error box: the error icon, one OK button, `text` as plain text.
-// A text too large for the screen is shown shortened in the middle, so that
-// the box and its OK button stay on the screen.
-void ShowErrorBox(const QString& title, const QString& text);
+// The sentence reads left to right; `quoted`, the part of it that quotes a
+// text from outside the program, is laid out apart from it, so that neither
+// its characters' direction nor any directional controls in it reorder the
+// rest. A long text is shortened in the middle before anything is laid out,
+// and further while it is too large for the screen, so that the box and its
+// OK button stay on the screen.
+void ShowErrorBox(const QString& title, const QString& text, TextSpan quoted = {});
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextSpan.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -9,12 +11,16 @@ namespace platform {
 // in the error box and the event loop goes on.
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit Exception(const QString& message, TextSpan quoted = {})
+        : std::runtime_error(message.toStdString()), message_(message), quoted_(quoted) {}
     const QString& message() const { return message_; }
+    // Where the message quotes a text from outside the program, such as what
+    // the user typed; empty when it quotes none.
+    TextSpan quoted() const { return quoted_; }
 
 private:
     QString message_;
+    TextSpan quoted_;
 };
 
 // A text that is not a valid number.

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // What a modal error box showed, read while it was up.
 struct SeenBox {
@@ -24,6 +25,10 @@ struct SeenBox {
     QRect available;
     // The text label paints all of its text.
     bool textWhole = false;
+    // The text label as it painted itself, and what a plain QLabel of the
+    // same font, palette, size and settings paints for a given text.
+    QImage textPicture;
+    std::function<QImage(const QString&)> plainLabelPicture;
 };
 
 // Whether `label` paints all of its text inside its contents: a copy as wide
@@ -51,6 +56,22 @@ inline bool PaintsWholeText(const QLabel& label)
     return true;
 }
 
+// A plain label set up as `label` is: its font, palette, size and settings.
+inline std::shared_ptr<QLabel> PlainTwin(const QLabel& label)
+{
+    auto twin = std::make_shared<QLabel>();
+    twin->setTextFormat(Qt::PlainText);
+    twin->setFont(label.font());
+    twin->setPalette(label.palette());
+    twin->setWordWrap(label.wordWrap());
+    twin->setAlignment(label.alignment());
+    twin->setMargin(label.margin());
+    twin->setIndent(label.indent());
+    twin->setContentsMargins(label.contentsMargins());
+    twin->resize(label.size());
+    return twin;
+}
+
 // Runs `trigger`; the modal box it opens is read and closed with OK from
 // inside its own event loop.
 inline SeenBox WatchErrorBox(const std::function<void()>& trigger)
@@ -73,9 +94,15 @@ inline SeenBox WatchErrorBox(const std::function<void()>& trigger)
         seen.hasOk = ok != nullptr;
         seen.frame = box->frameGeometry();
         seen.available = box->screen()->availableGeometry();
-        for (const QLabel* label : box->findChildren<QLabel*>()) {
-            if (label->text() == seen.text)
-                seen.textWhole = PaintsWholeText(*label);
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() != seen.text)
+                continue;
+            seen.textWhole = PaintsWholeText(*label);
+            seen.textPicture = label->grab().toImage();
+            seen.plainLabelPicture = [twin = PlainTwin(*label)](const QString& text) {
+                twin->setText(text);
+                return twin->grab().toImage();
+            };
         }
         if (ok != nullptr) {
             seen.okGlobal = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());

@@ -2,6 +2,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Button.h"
+#include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 
 #include <QStringList>
@@ -183,6 +184,64 @@ TEST_F(ErrorBoxTest, AHugeMessageKeepsTheBoxAndItsButtonOnTheScreen)
         EXPECT_LT(box.text.size(), message.size());
         EXPECT_TRUE(box.text.startsWith(message.left(3)));
         EXPECT_TRUE(box.text.endsWith(ErrorText(message).right(3)));
+    }
+}
+
+// The conversion's message for `text`, as the box shows it.
+QString NotAnInteger(const QString& text)
+{
+    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.");
+}
+
+// `glyphs`, written in the order they stand from left to right, kept in that
+// order whatever their direction.
+QString LeftToRightAsWritten(const QString& glyphs)
+{
+    return QString(u'\u2066') + u'\u202D' + glyphs + u'\u202C' + u'\u2069';
+}
+
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    if (left.size() != right.size())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x)
+            differing += left.pixel(x, y) != right.pixel(x, y);
+    }
+    return differing;
+}
+
+TEST_F(ErrorBoxTest, TheSentenceReadsLeftToRightWhateverTheQuotedTextHolds)
+{
+    const QString hebrew = QString::fromUtf8("שלום");
+    const QString hebrewFromTheLeft = QString::fromUtf8("םולש");
+    struct Case {
+        const char* name;
+        QString text;
+        // The quoted text as the box must show it, the way it shows on its own.
+        QString seenAs;
+    };
+    const Case cases[] = {
+        {"left to right", QStringLiteral("abc"), QStringLiteral("abc")},
+        {"right-to-left override", QString(u'\u202E') + "21", QStringLiteral("12")},
+        {"right-to-left isolate", QString(u'\u2067') + "21", QStringLiteral("21")},
+        {"Hebrew", hebrew, LeftToRightAsWritten(hebrewFromTheLeft)},
+        {"Hebrew and digits", hebrew + " 42", LeftToRightAsWritten("42 " + hebrewFromTheLeft)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = c.text;
+        const SeenBox box = clickFailing([text] { platform::TextToInt(text); });
+        ASSERT_TRUE(box.shown);
+        // The label's characters, which screen readers read, are the message's.
+        EXPECT_EQ(box.text, NotAnInteger(text));
+        // Painted as a plain label paints the sentence with the quoted text
+        // in the order it must show.
+        ASSERT_TRUE(box.plainLabelPicture);
+        EXPECT_EQ(DifferingPixels(box.textPicture, box.plainLabelPicture(NotAnInteger(c.seenAs))), 0);
     }
 }
 

@@ -1,5 +1,6 @@
 // A text of 100 000 characters in iter_edit: Auto shows an error box that
-// fits the screen, with the text's beginning, and the program goes on.
+// fits the screen, with the text's beginning and no more than a few thousand
+// characters, and the program goes on.
 
 #include "ErrorBoxProbe.h"
 #include "MainWindowFixture.h"
@@ -14,16 +15,19 @@
 namespace {
 
 constexpr qsizetype kLength = 100'000;
+constexpr qsizetype kLongest = 1'000'000;
 // The box shows at least this much of the text's beginning.
 constexpr qsizetype kShownAtLeast = 10;
+// The most characters the box is given to lay out.
+constexpr qsizetype kMostHandedToTheBox = 4096;
 
-QString Repeated(const QString& piece)
+QString Repeated(const QString& piece, qsizetype length = kLength)
 {
     QString text;
-    text.reserve(kLength);
-    while (text.size() < kLength)
+    text.reserve(length);
+    while (text.size() < length)
         text += piece;
-    text.truncate(kLength);
+    text.truncate(length);
     return text;
 }
 
@@ -43,6 +47,11 @@ TEST_F(LongTextTest, AutoShowsABoxThatFitsTheScreenAndTheProgramGoesOn)
         {"words", Repeated(QStringLiteral("fern leaf "))},
         // Characters of two UTF-16 units each, which a cut must not split.
         {"astral", Repeated(QString::fromUtf8("\xF0\x9F\x8C\xBF"))},
+        // Right-to-left words, far slower to lay out than left-to-right ones.
+        {"right to left", Repeated(QString::fromUtf8("שלום עולם "))},
+        // Ten times as long, in both directions.
+        {"10^6 digits", Repeated(QStringLiteral("1234567890"), kLongest)},
+        {"10^6 right to left", Repeated(QString::fromUtf8("שלום עולם "), kLongest)},
     };
     TForm1& f = form();
     platform::SetRandomSeed(3);
@@ -66,7 +75,7 @@ TEST_F(LongTextTest, AutoShowsABoxThatFitsTheScreenAndTheProgramGoesOn)
         EXPECT_TRUE(box.available.contains(box.okGlobal));
         EXPECT_TRUE(box.text.startsWith(QLatin1Char('\'') + row.text.left(kShownAtLeast)))
             << box.text.left(40).toStdString();
-        EXPECT_LT(box.text.size(), row.text.size());
+        EXPECT_LE(box.text.size(), kMostHandedToTheBox);
         EXPECT_TRUE(box.text.isValidUtf16());
 
         EXPECT_EQ(state(), ButtonState::Idle);

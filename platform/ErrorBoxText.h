@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/TextSpan.h"
+
+#include <QString>
+
+namespace platform {
+
+// A text for the error box and the part of it that quotes a text from
+// outside the program.
+struct BoxText {
+    QString text;
+    TextSpan quoted;
+};
+
+// The most characters of a text the box keeps at either end: more fit on no
+// screen, and laying a text out takes time with its length, right-to-left
+// text much more.
+inline constexpr qsizetype kMostKeptAtEachEnd = 500;
+
+// `kept` characters from either end with an ellipsis between, never cutting
+// a character of two UTF-16 units in half; the quoted part follows the cut,
+// the ellipsis standing for what is cut out of it. `kept` is at most half the
+// text's length.
+BoxText ElidedInMiddle(const BoxText& whole, qsizetype kept);
+
+// The text as the box is given it, before anything is laid out: the whole
+// text, or kMostKeptAtEachEnd characters from either end.
+BoxText ShortenedForTheBox(const BoxText& whole);
+
+// The text as the box paints it: the quoted part between a first-strong
+// isolate and its pop, so that neither its characters' direction nor any
+// directional controls in it reorder the sentence around it.
+QString Isolated(const BoxText& shown);
+
+}  // namespace platform
