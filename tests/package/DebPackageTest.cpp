@@ -256,11 +256,13 @@ protected:
             std::ofstream(admin / file).flush();
     }
 
-    // Runs dpkg on the throwaway root. Its database knows none of the
-    // libraries the package depends on, so their absence is allowed.
+    // Runs dpkg on the throwaway root, logging there too rather than in the
+    // system's log. Its database knows none of the libraries the package
+    // depends on, so their absence is allowed.
     CommandResult dpkg(const std::vector<std::string>& arguments)
     {
-        std::vector<std::string> argv{"dpkg", "--root=" + root_.string(), "--force-depends",
+        std::vector<std::string> argv{"dpkg", "--root=" + root_.string(),
+                                      "--log=" + (root_ / "dpkg.log").string(), "--force-depends",
                                       "--force-not-root", "--force-script-chrootless"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return RunTool(argv);
@@ -279,6 +281,7 @@ TEST_F(ThrowawayRootTest, InstallsRunsAndPurgesWithDpkg)
     const auto install = dpkg({"--install", DebFile().string()});
     ASSERT_EQ(install.status, 0) << install.output;
     ASSERT_EQ(packageStatus(), "install ok installed");
+    EXPECT_TRUE(fs::exists(root_ / "dpkg.log")) << "dpkg logs into the throwaway root";
     const auto listed = dpkg({"--listfiles", "zorvi1"}).output;
     for (const std::string& path : {kProgram, kDesktopEntry, IconPath(64), kMetainfo, kCopyright}) {
         SCOPED_TRACE(path);
