@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The Debian 12 packages zorvi1 needs, and the installer that ./run and ./test
 # share. Sourced, not run.
 
@@ -18,6 +19,7 @@ case "$(dpkg --print-architecture)" in
 esac
 
 # To build and run the tests, on top of the above.
+# shellcheck disable=SC2034  # read by the scripts that source this one
 TEST_PACKAGES=(
   libgtest-dev          # GoogleTest
   libmpfr-dev libgmp-dev  # MPFR, which the tests hold against the x87 arithmetic
@@ -43,6 +45,7 @@ TEST_PACKAGES=(
   clang                 # the fuzzer of the text-to-integer conversion is built with clang
   libclang-rt-14-dev    # libFuzzer and clang's sanitizer runtimes
   stress-ng             # the desktop benchmark loads every processor with it
+  shellcheck            # the check of the shell scripts
 )
 
 # Prints the packages among "$@" that are not installed.
@@ -58,24 +61,22 @@ missing_packages() {
 # Installs whatever of "$@" is missing, through sudo unless root; asks nothing.
 ensure_packages() {
   local missing
-  missing=$(missing_packages "$@")
-  [ -n "$missing" ] || return 0
+  mapfile -t missing < <(missing_packages "$@")
+  [ "${#missing[@]}" -gt 0 ] || return 0
 
   local as_root=()
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null; then
-      echo "These packages are missing and installing them needs root or sudo:" $missing >&2
+      echo "These packages are missing and installing them needs root or sudo:" "${missing[*]}" >&2
       exit 1
     fi
     as_root=(sudo)
   fi
-  echo "Installing:" $missing
-  # shellcheck disable=SC2086
+  echo "Installing:" "${missing[*]}"
   # Another apt run (an update check, a second build) may hold the lock for a while.
   local wait_for_lock=(-o DPkg::Lock::Timeout=600)
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get "${wait_for_lock[@]}" update -q </dev/null
-  # shellcheck disable=SC2086
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get "${wait_for_lock[@]}" install -y -q --no-install-recommends $missing </dev/null
+    apt-get "${wait_for_lock[@]}" install -y -q --no-install-recommends "${missing[@]}" </dev/null
 }
