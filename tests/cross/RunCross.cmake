@@ -11,7 +11,8 @@
 # and unpacked with dpkg-deb into a folder of their own. Installing them
 # through multiarch would upgrade the host's libraries instead.
 
-# The target packages the build and its programs need, with what they pull in.
+# The target packages the build and its programs need, with what they pull in
+# (qmake6 only for the mkspecs folder Qt's CMake files name).
 set(packages
     libqt6core6 qt6-base-dev qmake6
     libb2-1 libdouble-conversion3 libglib2.0-0 libicu72 libpcre2-16-0 libzstd1 zlib1g
