@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 namespace platform {
 
@@ -29,9 +31,13 @@ Application::Application(int& argc, char** argv)
 {
     ConfigureToolkit();
     HoldDescriptorReserve();
-    // The program's icon, when the executable embeds one.
-    if (QFile::exists(kIconResource))
-        QApplication::setWindowIcon(QIcon(kIconResource));
+    // The program's icon, when the executable embeds one. Read as the PNG it
+    // is, so that no image or icon plugin and no MIME lookup is loaded for it.
+    if (QFile::exists(kIconResource)) {
+        QImageReader reader(kIconResource, "png");
+        reader.setAutoDetectImageFormat(false);
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
+    }
 }
 
 Application::~Application()
