@@ -35,7 +35,8 @@ public:
 
     // The window's own properties, as its layout gives them. Left and Top
     // place the outer top-left corner on the screen; Width and Height are the
-    // outer size, frame and title bar included. The font is the window's and
+    // outer size, frame and title bar included; a window whose layout sets no
+    // outer size keeps the one Qt gives it. The font is the window's and
     // every control's, and holds whatever font a desktop theme sets.
     int Left() const { return left_; }
     void SetLeft(int left);
@@ -56,7 +57,8 @@ private:
     bool activated_ = false;
     int left_ = 0;
     int top_ = 0;
-    QSize outerSize_{0, 0};
+    // Invalid until the layout sets both.
+    QSize outerSize_;
     TFont font_;
     OuterSizeKeeper* outerSizeKeeper_;
 };

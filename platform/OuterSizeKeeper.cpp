@@ -17,6 +17,8 @@ void OuterSizeKeeper::SetOuterSize(QSize size)
 {
     outerSize_ = size;
     fitted_ = false;
+    if (!size.isValid())
+        return;
     if (exposed_)
         fit();
     else

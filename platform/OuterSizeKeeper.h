@@ -20,7 +20,7 @@ public:
     explicit OuterSizeKeeper(QWidget* window);
 
     // The outer size to keep; until the frame is known the whole of it goes
-    // to the client area.
+    // to the client area. A window with no valid outer size keeps its own.
     void SetOuterSize(QSize size);
 
 protected:

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#include "platform/Form.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<platform::TForm> ShownForm(int width, int height, QRect child)
+{
+    auto form = std::make_unique<platform::TForm>();
+    if (width > 0)
+        form->SetWidth(width);
+    if (height > 0)
+        form->SetHeight(height);
+    (new QWidget(form.get()))->setGeometry(child);
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    return form;
+}
+
+TEST(FormGeometryTest, TheClientAreaTakesTheOuterSizeButNeverCutsAControlOff)
+{
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+    };
+    // What the control at (10, 20), 240 x 100, needs.
+    const QSize smallestClient(250, 120);
+    const Case cases[] = {
+        {"room for the control", 400, 300},
+        {"narrower than the control", 100, 300},
+        {"lower than the control", 400, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto form = ShownForm(c.width, c.height, {10, 20, 240, 100});
+        // The offscreen platform gives its windows a thin frame of its own.
+        const QSize frame = form->frameGeometry().size() - form->size();
+        EXPECT_EQ(form->size(), (QSize(c.width, c.height) - frame).expandedTo(smallestClient));
+        EXPECT_EQ(QSize(form->Width(), form->Height()), QSize(c.width, c.height));
+    }
+}
+
+TEST(FormGeometryTest, AWindowResizedByTheUserKeepsItsNewSize)
+{
+    const auto form = ShownForm(400, 300, {10, 20, 240, 100});
+    form->resize(600, 500);
+    QTest::qWait(20);
+    form->move(40, 40);
+    QTest::qWait(20);
+    EXPECT_EQ(form->size(), QSize(600, 500));
+}
+
+TEST(FormGeometryTest, ALayoutWithoutAnOuterSizeLeavesTheWindowAlone)
+{
+    auto form = std::make_unique<platform::TForm>();
+    form->resize(321, 123);
+    form->SetWidth(500);  // a height never comes
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->size(), QSize(321, 123));
+}
+
+}  // namespace
