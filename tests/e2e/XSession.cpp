@@ -336,6 +336,18 @@ std::string XSession::title(XWindow window) const
     return {};
 }
 
+std::optional<std::pair<std::string, std::string>> XSession::windowClass(XWindow window) const
+{
+    XClassHint hint{};
+    if (!XGetClassHint(display_, window, &hint))
+        return std::nullopt;
+    std::pair<std::string, std::string> result{hint.res_name ? hint.res_name : "",
+                                               hint.res_class ? hint.res_class : ""};
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return result;
+}
+
 std::vector<XWindow> XSession::findWindows(const std::string& wanted) const
 {
     std::vector<XWindow> found;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // From Xlib, without pulling its macros into every test.
@@ -64,6 +65,8 @@ public:
     XWindow waitForWindow(const std::string& title, std::chrono::milliseconds timeout) const;
 
     std::string title(XWindow window) const;
+    // The window's WM_CLASS: its instance name and its class name.
+    std::optional<std::pair<std::string, std::string>> windowClass(XWindow window) const;
     // The client area on the screen (root coordinates).
     QRect clientRect(XWindow window) const;
     // The outer rectangle of the window with its frame: the top-level
