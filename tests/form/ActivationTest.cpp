@@ -19,6 +19,9 @@
 
 namespace {
 
+// Generous, for a loaded machine; the waits end as soon as their condition holds.
+constexpr int kWaitMs = 20'000;
+
 // A form with a button and an edit field that logs its activation handler
 // and the button's click in the order they ran.
 class ActivationTest : public ::testing::Test {
@@ -153,11 +156,11 @@ TEST_F(ActivationTest, RunsBeforeAHandlerThatComesWithoutInput)
         showInactive();
         row.trigger();
         const Log expected{"activate with ''", row.handler};
-        EXPECT_TRUE(QTest::qWaitFor([&] { return log_.size() >= expected.size(); }))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log_.size() >= expected.size(); }, kWaitMs))
             << "waited for the " << row.handler << " handler";
         row.trigger();
         const Log twice{"activate with ''", row.handler, row.handler};
-        EXPECT_TRUE(QTest::qWaitFor([&] { return log_.size() >= twice.size(); }))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log_.size() >= twice.size(); }, kWaitMs))
             << "waited for the second " << row.handler;
         EXPECT_EQ(log_, twice);
         EXPECT_TRUE(form_->HasActivated());

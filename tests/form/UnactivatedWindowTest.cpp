@@ -17,6 +17,8 @@ constexpr int kDesignedOrgCol = 250;
 constexpr int kDesignedOrgRow = 500;
 // Far beyond any millisecond of a day, so the clock cannot give it again.
 constexpr std::uint32_t kKnownSeed = 4'000'000'000u;
+// Generous, for a loaded machine; the waits end as soon as their condition holds.
+constexpr int kWaitMs = 20'000;
 
 // The main window shown but never activated, as on a compositor without a
 // seat or under a desktop that declines to focus it, and driven only through
@@ -74,11 +76,11 @@ TEST_F(UnactivatedWindowTest, AutoPressedFirstDrawsOnABlackAreaAroundTheOrigin)
     TForm1& f = *form_;
     f.Edit2->setText(QStringLiteral("1"));
     press(f.autobutton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Edit1->text() == QStringLiteral("3"); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Edit1->text() == QStringLiteral("3"); }, kWaitMs))
         << "waited for three marks of automatic mode; Edit1 shows \"" << f.Edit1->text().toStdString()
         << "\"";
     press(f.Button2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Button1->isEnabled(); })) << "waited for Enough";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Button1->isEnabled(); }, kWaitMs)) << "waited for Enough";
 
     EXPECT_EQ(activations_, 1);
     EXPECT_EQ(FernState.org_col, kDesignedOrgCol);
@@ -111,7 +113,7 @@ TEST_F(UnactivatedWindowTest, StartPressedFirstReseedsTheGenerator)
     platform::SetRandomSeed(kKnownSeed);
 
     press(f.Button1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.x_beg->text().isEmpty(); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.x_beg->text().isEmpty(); }, kWaitMs))
         << "waited for Start to show the start point";
 
     EXPECT_EQ(activations_, 1);
