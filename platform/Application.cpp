@@ -12,6 +12,8 @@
 #include <QImageReader>
 #include <QPixmap>
 
+#include <csignal>
+
 namespace platform {
 
 namespace {
@@ -31,6 +33,10 @@ Application::Application(int& argc, char** argv)
 {
     ConfigureToolkit();
     HoldDescriptorReserve();
+    // A write to a display that has gone away fails like any other loss of
+    // the display, which the toolkit ends with status 1, instead of killing
+    // the process with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     // The program's icon, when the executable embeds one. Read as the PNG it
     // is, so that no image or icon plugin and no MIME lookup is loaded for it.
     if (QFile::exists(kIconResource)) {

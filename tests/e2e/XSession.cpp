@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +190,18 @@ XSession::XSession(WindowManager manager, QSize screenSize)
 XSession::~XSession()
 {
     shutdown();
+}
+
+void XSession::killServer()
+{
+    if (display_) {
+        XCloseDisplay(display_);
+        display_ = nullptr;
+    }
+    if (server_) {
+        ::kill(server_->pid(), SIGKILL);
+        server_->wait(kShutdownGrace);
+    }
 }
 
 void XSession::shutdown()

@@ -94,6 +94,11 @@ public:
     // (WM_PROTOCOLS / WM_DELETE_WINDOW client message).
     void sendDeleteWindow(XWindow window) const;
 
+    // Kills the X server at once, as a crash would. The session's own
+    // connection goes first; afterwards only the clients' ends are left to
+    // look at.
+    void killServer();
+
     // Runs xdotool with `arguments` against this server; throws on failure.
     void xdotool(const std::vector<std::string>& arguments) const;
 
