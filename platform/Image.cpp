@@ -1,6 +1,7 @@
 #include "platform/Image.h"
 
 #include "platform/PacedChanges.h"
+#include "platform/RgbColor.h"
 
 #include <QMetaObject>
 #include <QPaintEvent>
@@ -22,17 +23,6 @@ namespace {
 constexpr int kLargestJoinedSide = 5;
 // The frame rate assumed when the screen reports none.
 constexpr double kDefaultRefreshRate = 60.0;
-
-QRgb ToRgb(TColor color)
-{
-    return qRgb(color & 0xFFu, (color >> 8) & 0xFFu, (color >> 16) & 0xFFu);
-}
-
-TColor FromRgb(QRgb rgb)
-{
-    return static_cast<TColor>(qRed(rgb)) | static_cast<TColor>(qGreen(rgb)) << 8 |
-           static_cast<TColor>(qBlue(rgb)) << 16;
-}
 
 bool Inside(const QImage& raster, int x, int y)
 {

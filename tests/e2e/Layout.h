@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../DesignedArea.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -11,7 +13,7 @@ constexpr QPoint kWindowCorner(27, 11);
 constexpr QSize kOuterSize(727, 579);
 constexpr QSize kSmallestClientSize(713, 545);
 
-constexpr QRect kDrawingArea(8, 8, 500, 500);
+constexpr QRect kDrawingArea(8, 8, kDesignedAreaSide, kDesignedAreaSide);
 constexpr QRect kStartButton(536, 8, 161, 33);
 constexpr QRect kTransformButton(544, 152, 145, 49);
 constexpr QRect kEnoughButton(536, 408, 161, 41);

@@ -66,7 +66,7 @@ protected:
                                 [](const QImage& shot) { return !AreaIsBlack(shot); });
         designedArea_ = DrawingAreaOf(WaitForStill(*app_, ClientArea(*app_)));
         ASSERT_EQ(CountOfColour(designedArea_, kYellow), 21) << "the start marker is on the area";
-        ASSERT_EQ(CountOfColour(designedArea_, kBlack), 500 * 500 - 21);
+        ASSERT_EQ(CountOfColour(designedArea_, kBlack), kDesignedAreaSide * kDesignedAreaSide - 21);
     }
 
     void TearDown() override

@@ -12,16 +12,14 @@
 
 namespace e2e {
 
-// The program in a fresh X server, with or without a window manager, its
-// drawing area black and its window holding the focus.
-class ProgramFixture : public ::testing::TestWithParam<WindowManager> {
+// The program in a fresh X server, with or without a window manager, just
+// started: its window is viewable.
+class StartedProgramFixture : public ::testing::TestWithParam<WindowManager> {
 protected:
     void SetUp() override
     {
         session_ = std::make_unique<XSession>(GetParam());
         app_ = std::make_unique<App>(*session_, kUserLocale);
-        app_->waitForScreenshot("a black drawing area", AreaIsBlack, std::chrono::seconds(30));
-        app_->activate();
     }
 
     void TearDown() override
@@ -34,6 +32,17 @@ protected:
 
     std::unique_ptr<XSession> session_;
     std::unique_ptr<App> app_;
+};
+
+// The same, its drawing area black and its window holding the focus.
+class ProgramFixture : public StartedProgramFixture {
+protected:
+    void SetUp() override
+    {
+        StartedProgramFixture::SetUp();
+        app_->waitForScreenshot("a black drawing area", AreaIsBlack, std::chrono::seconds(30));
+        app_->activate();
+    }
 };
 
 }  // namespace e2e

@@ -1,5 +1,6 @@
 #include "App.h"
 #include "Layout.h"
+#include "ProgramFixture.h"
 #include "Screenshot.h"
 #include "XSession.h"
 
@@ -17,27 +18,8 @@
 namespace e2e {
 namespace {
 
-
-// The program in a fresh X server, with or without a window manager.
-class WindowE2ETest : public ::testing::TestWithParam<WindowManager> {
-protected:
-    void SetUp() override
-    {
-        session_ = std::make_unique<XSession>(GetParam());
-        app_ = std::make_unique<App>(*session_, kUserLocale);
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure() && app_)
-            std::cerr << "program stderr:\n" << app_->errorOutput() << '\n';
-        app_.reset();
-        session_.reset();
-    }
-
-    std::unique_ptr<XSession> session_;
-    std::unique_ptr<App> app_;
-};
+// Each test waits for what it looks at.
+class WindowE2ETest : public StartedProgramFixture {};
 
 // Before its first paint a window shows what lay beneath it, black as well.
 bool ShowsDrawingArea(const QImage& shot)

@@ -1,8 +1,10 @@
 #include "MainWindowFixture.h"
+#include "PaintRecorder.h"
 
 #include "fern/PlaneMapping.h"
 #include "platform/Dispatch.h"
 #include "platform/Random.h"
+#include "platform/RgbColor.h"
 #include "plot/Markers.h"
 
 #include <QElapsedTimer>
@@ -14,12 +16,6 @@
 namespace {
 
 using platform::TColor;
-
-TColor ColourOf(QRgb rgb)
-{
-    return static_cast<TColor>(qBlue(rgb)) << 16 | static_cast<TColor>(qGreen(rgb)) << 8 |
-           static_cast<TColor>(qRed(rgb));
-}
 
 // A long interval, so that only the test's own ticks come.
 const QString kNoRealTicks = QStringLiteral("100000000");
@@ -55,20 +51,10 @@ protected:
         return pixel(at.column, at.row);
     }
 
-    std::set<std::pair<int, int>> markerAt(double x, double y)
-    {
-        const PixelPosition c = PlaneToPixel(x, y);
-        std::set<std::pair<int, int>> pixels;
-        for (const MarkerOffset& o : kMarkerOffsets) {
-            pixels.insert({c.column + o.dx, c.row + o.dy});
-        }
-        return pixels;
-    }
-
     QImage raster() { return form().Image1->Picture().copy(); }
 
     // Start points land inside the window, but markers may reach past its edge.
-    bool inside(const std::pair<int, int>& p) { return p.first >= 0 && p.first < 500 && p.second >= 0 && p.second < 500; }
+    bool inside(const std::pair<int, int>& p) { return p.first >= 0 && p.first < kDesignedAreaSide && p.second >= 0 && p.second < kDesignedAreaSide; }
 };
 
 struct TrajectoryCase {
@@ -128,14 +114,14 @@ TEST_F(AutoModeTest, SixTicksOfLengthThreeWithStartPointsShown)
     for (int trajectory = 1; trajectory <= 2; ++trajectory) {
         SCOPED_TRACE(trajectory);
         tick();  // start: yellow at S
-        const auto s = markerAt(FernState.pt_x, FernState.pt_y);
+        const auto s = markerPixels(FernState.pt_x, FernState.pt_y);
         EXPECT_EQ(FernState.move_count, 0);
         EXPECT_EQ(FernState.auto_step, 2);
         EXPECT_EQ(centreColour(), platform::clYellow);
         const QImage underP1 = raster();
 
         tick();  // step: aqua at P1, nothing restored, S stays
-        const auto p1 = markerAt(FernState.pt_x, FernState.pt_y);
+        const auto p1 = markerPixels(FernState.pt_x, FernState.pt_y);
         for (const auto& p : s) {
             if (inside(p) && !p1.count(p)) {
                 EXPECT_EQ(pixel(p.first, p.second), platform::clYellow);
@@ -149,10 +135,10 @@ TEST_F(AutoModeTest, SixTicksOfLengthThreeWithStartPointsShown)
         EXPECT_EQ(f.Edit1->text(), trajectory == 1 ? QStringLiteral("old") : QStringLiteral("1"));
 
         tick();  // end: P1's block restored, green at P2
-        const auto p2 = markerAt(FernState.pt_x, FernState.pt_y);
+        const auto p2 = markerPixels(FernState.pt_x, FernState.pt_y);
         for (const auto& p : p1) {
             if (inside(p) && !p2.count(p)) {
-                EXPECT_EQ(pixel(p.first, p.second), ColourOf(underP1.pixel(p.first, p.second)));
+                EXPECT_EQ(pixel(p.first, p.second), platform::FromRgb(underP1.pixel(p.first, p.second)));
             }
         }
         for (const auto& p : p2) {
@@ -171,7 +157,7 @@ TEST_F(AutoModeTest, TheMovingMarkerLeavesNoTrailAndPutsBackWhatItCrosses)
     // A green band across the middle, which the walk crosses again and again.
     platform::TCanvas& canvas = form().Image1->Canvas();
     for (int column = 230; column < 270; ++column) {
-        for (int row = 0; row < 500; ++row) {
+        for (int row = 0; row < kDesignedAreaSide; ++row) {
             canvas.SetPixel(column, row, platform::clGreen);
         }
     }
@@ -179,9 +165,9 @@ TEST_F(AutoModeTest, TheMovingMarkerLeavesNoTrailAndPutsBackWhatItCrosses)
     for (int t = 0; t < 300; ++t) {
         tick();
     }
-    const auto current = markerAt(FernState.pt_x, FernState.pt_y);
-    for (int row = 0; row < 500; ++row) {
-        for (int column = 0; column < 500; ++column) {
+    const auto current = markerPixels(FernState.pt_x, FernState.pt_y);
+    for (int row = 0; row < kDesignedAreaSide; ++row) {
+        for (int column = 0; column < kDesignedAreaSide; ++column) {
             const TColor expected = current.count({column, row}) ? platform::clAqua
                                     : column >= 230 && column < 270 ? platform::clGreen
                                                                     : platform::clBlack;
@@ -231,7 +217,7 @@ TEST_F(AutoModeTest, EnoughPaintsTheCurrentPointGreenWhereverTheRunStands)
         const QString edit1 = form().Edit1->text();
         click(form().Button2);
         EXPECT_EQ(state(), ButtonState::Idle);
-        for (const auto& p : markerAt(FernState.pt_x, FernState.pt_y)) {
+        for (const auto& p : markerPixels(FernState.pt_x, FernState.pt_y)) {
             if (inside(p)) {
                 EXPECT_EQ(pixel(p.first, p.second), platform::clGreen);
             }
@@ -278,7 +264,7 @@ TEST_F(AutoModeTest, ClearDuringARunBringsBackTheBlockSavedBeforeIt)
         for (int dy = -2; dy <= 2; ++dy) {
             const int column = at.column + dx;
             const int row = at.row + dy;
-            if (column >= 0 && column < 500 && row >= 0 && row < 500 &&
+            if (column >= 0 && column < kDesignedAreaSide && row >= 0 && row < kDesignedAreaSide &&
                 pixel(column, row) == platform::clYellow) {
                 ++yellow;
             }
@@ -319,8 +305,8 @@ TEST_F(AutoModeTest, BadTextsRaiseTheConversionErrorAndLeaveTheListedState)
 
     f.iter_edit->setText(QStringLiteral("abc"));
     auto box = clickExpectingErrorBox(f.autobutton);
-    EXPECT_EQ(box.first, caption);
-    EXPECT_EQ(box.second, QStringLiteral("'abc' is not a valid integer value."));
+    EXPECT_EQ(box.title, caption);
+    EXPECT_EQ(box.text, QStringLiteral("'abc' is not a valid integer value."));
     EXPECT_EQ(state(), ButtonState::Idle);
     EXPECT_EQ(FernState.auto_step, 1);
 
@@ -328,7 +314,7 @@ TEST_F(AutoModeTest, BadTextsRaiseTheConversionErrorAndLeaveTheListedState)
     f.Edit2->setText(QStringLiteral("ten"));
     FernState.point_count = 5;
     box = clickExpectingErrorBox(f.autobutton);
-    EXPECT_EQ(box.second, QStringLiteral("'ten' is not a valid integer value."));
+    EXPECT_EQ(box.text, QStringLiteral("'ten' is not a valid integer value."));
     EXPECT_EQ(state(), ButtonState::AutoFailed);
     EXPECT_EQ(FernState.iter_count, 7);
     EXPECT_EQ(FernState.point_count, 0);
@@ -336,7 +322,7 @@ TEST_F(AutoModeTest, BadTextsRaiseTheConversionErrorAndLeaveTheListedState)
 
     f.iter_edit->setText(QStringLiteral(" 1x"));
     box = clickExpectingErrorBox(f.autobutton);
-    EXPECT_EQ(box.second, QStringLiteral("' 1x' is not a valid integer value."));
+    EXPECT_EQ(box.text, QStringLiteral("' 1x' is not a valid integer value."));
     EXPECT_EQ(state(), ButtonState::AutoFailed);
     EXPECT_EQ(FernState.iter_count, 7);
 
@@ -352,7 +338,7 @@ TEST_F(AutoModeTest, ARefusedTimerRaisesTheResourceError)
     platform::TTimer::SetRefuseTimersForTesting(true);
     form().Edit2->setText(QStringLiteral("1"));
     const auto box = clickExpectingErrorBox(form().autobutton);
-    EXPECT_EQ(box.second, QStringLiteral("Not enough timers available."));
+    EXPECT_EQ(box.text, QStringLiteral("Not enough timers available."));
     EXPECT_EQ(state(), ButtonState::Auto);
     EXPECT_FALSE(form().Timer1->IsArmed());
     tick();
@@ -380,44 +366,6 @@ TEST_F(AutoModeTest, CountersWrapAroundTheThirtyTwoBitRange)
     EXPECT_EQ(FernState.point_count, INT32_MIN);
     EXPECT_EQ(form().Edit1->text(), QStringLiteral("-2147483648"));
 }
-
-// Records the regions that reach the drawing area's paint events, and when.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget* target) : target_(target)
-    {
-        target->installEventFilter(this);
-        clock_.start();
-    }
-    ~PaintRecorder() override { target_->removeEventFilter(this); }
-    QRegion painted;
-    std::vector<qint64> times;
-
-    // Runs the event loop until a paint comes or `patienceMs` pass.
-    bool waitForPaint(int patienceMs)
-    {
-        const std::size_t seen = times.size();
-        QElapsedTimer waited;
-        waited.start();
-        while (times.size() == seen && waited.elapsed() < patienceMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        return times.size() > seen;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent*>(event)->region();
-            times.push_back(clock_.elapsed());
-        }
-        return false;
-    }
-
-private:
-    QWidget* target_;
-    QElapsedTimer clock_;
-};
 
 // A screen frame, and how long a test waits for one before it fails.
 constexpr int kFrameMs = 17;

@@ -73,13 +73,13 @@ inline std::shared_ptr<QLabel> PlainTwin(const QLabel& label)
 }
 
 // Runs `trigger`; the modal box it opens is read and closed with OK from
-// inside its own event loop.
+// inside its own event loop (or rejected when it has no OK button).
 inline SeenBox WatchErrorBox(const std::function<void()>& trigger)
 {
-    constexpr int kPollMs = 10;
     SeenBox seen;
+    // At every turn of the box's own event loop, from its first on.
     QTimer poll;
-    poll.setInterval(kPollMs);
+    poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible())

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "ButtonState.h"
+#include "tests/DesignedArea.h"
+#include "ErrorBoxProbe.h"
+
 #include "app/Form1.h"
 #include "fern/FernState.h"
+#include "fern/PlaneMapping.h"
+#include "plot/Markers.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 // A number from the environment, for runs longer or shorter than the default.
 inline long EnvironmentNumber(const char* name, long fallback)
@@ -18,21 +26,6 @@ inline long EnvironmentNumber(const char* name, long fallback)
     bool ok = false;
     const long value = qEnvironmentVariable(name).toLong(&ok, 0);
     return ok ? value : fallback;
-}
-
-// The program's enabling states, read off the buttons and the timer.
-enum class ButtonState { Idle, Manual, Auto, AutoFailed, Other };
-
-inline const char* Name(ButtonState state)
-{
-    switch (state) {
-    case ButtonState::Idle: return "Idle";
-    case ButtonState::Manual: return "Manual";
-    case ButtonState::Auto: return "Auto";
-    case ButtonState::AutoFailed: return "AutoFailed";
-    case ButtonState::Other: break;
-    }
-    return "Other";
 }
 
 // A fresh main window for each test, shown and activated under the offscreen
@@ -62,6 +55,17 @@ protected:
     // The colour value at a raster pixel.
     platform::TColor pixel(int column, int row) { return form_->Image1->Canvas().Pixel(column, row); }
 
+    // The raster positions of the 21 pixels of the marker at a plane point,
+    // on the raster or not.
+    static std::set<std::pair<int, int>> markerPixels(double x, double y)
+    {
+        const PixelPosition centre = PlaneToPixel(x, y);
+        std::set<std::pair<int, int>> pixels;
+        for (const MarkerOffset& o : kMarkerOffsets)
+            pixels.insert({centre.column + o.dx, centre.row + o.dy});
+        return pixels;
+    }
+
     ButtonState state()
     {
         const TForm1& f = *form_;
@@ -81,23 +85,10 @@ protected:
 
     void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    // Clicks `button` and closes the error box it raises with OK; gives the
-    // box's caption and text, or empty strings when no box came up.
-    std::pair<QString, QString> clickExpectingErrorBox(QWidget* button)
+    // Clicks `button`; the error box it raises is read and closed with OK.
+    SeenBox clickExpectingErrorBox(QWidget* button)
     {
-        std::pair<QString, QString> seen;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                seen = {box->windowTitle(), box->text()};
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        poll.start();
-        click(button);
-        poll.stop();
-        return seen;
+        return WatchErrorBox([&] { click(button); });
     }
 
     // Puts the program into a state by real clicks.

@@ -30,7 +30,7 @@ std::vector<Expected> Designed(TForm1& f)
 {
     const int s = kLabelSized;
     return {
-        {"Image1", f.Image1, {8, 8, 500, 500}, {}, true},
+        {"Image1", f.Image1, {8, 8, kDesignedAreaSide, kDesignedAreaSide}, {}, true},
         {"Label1", f.Label1, {544, 72, s, s}, QStringLiteral("X"), true},
         {"Label2", f.Label2, {624, 72, s, s}, QStringLiteral("Y"), true},
         {"Label3", f.Label3, {552, 48, s, s}, QStringLiteral("Начальная точка"), true},
@@ -206,23 +206,23 @@ TEST_F(MainWindowTest, TransformJoinsTheTabOrderWhenEnabled)
 TEST_F(MainWindowTest, ActivationLeavesABlackRasterAndSetsTheOrigin)
 {
     const QImage& raster = form().Image1->Picture();
-    ASSERT_EQ(raster.size(), QSize(500, 500));
-    for (int row = 0; row < 500; ++row) {
-        for (int column = 0; column < 500; ++column) {
+    ASSERT_EQ(raster.size(), QSize(kDesignedAreaSide, kDesignedAreaSide));
+    for (int row = 0; row < kDesignedAreaSide; ++row) {
+        for (int column = 0; column < kDesignedAreaSide; ++column) {
             ASSERT_EQ(pixel(column, row), platform::clBlack) << column << "," << row;
         }
     }
     EXPECT_EQ(FernState.org_col, 250);
-    EXPECT_EQ(FernState.org_row, 500);
+    EXPECT_EQ(FernState.org_row, kDesignedAreaSide);
 }
 
 TEST_F(MainWindowTest, ActivationHalvesAnOddWidthWithTheRemainderDropped)
 {
     TForm1& f = form();
-    f.Image1->resize(501, 500);
+    f.Image1->resize(kDesignedAreaSide + 1, kDesignedAreaSide);
     f.FormActivate(nullptr);
     EXPECT_EQ(FernState.org_col, 250);
-    EXPECT_EQ(FernState.org_row, 500);
+    EXPECT_EQ(FernState.org_row, kDesignedAreaSide);
 }
 
 TEST_F(MainWindowTest, ActivationFillStopsAtBlack)
@@ -264,8 +264,8 @@ TEST_F(MainWindowTest, ClearChangesNothingButThePixels)
 
     QTest::mouseClick(f.Button4, Qt::LeftButton);
 
-    for (int row = 0; row < 500; ++row) {
-        for (int column = 0; column < 500; ++column) {
+    for (int row = 0; row < kDesignedAreaSide; ++row) {
+        for (int column = 0; column < kDesignedAreaSide; ++column) {
             ASSERT_EQ(pixel(column, row), platform::clBlack) << column << "," << row;
         }
     }

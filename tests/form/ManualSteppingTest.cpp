@@ -35,7 +35,7 @@ protected:
         const PixelPosition centre = PlaneToPixel(x, y);
         for (const MarkerOffset& o : kMarkerOffsets) {
             const std::pair<int, int> at{centre.column + o.dx, centre.row + o.dy};
-            if (at.first < 0 || at.first >= 500 || at.second < 0 || at.second >= 500 || except.count(at)) {
+            if (at.first < 0 || at.first >= kDesignedAreaSide || at.second < 0 || at.second >= kDesignedAreaSide || except.count(at)) {
                 continue;
             }
             if (pixel(at.first, at.second) != colour) {
@@ -43,16 +43,6 @@ protected:
             }
         }
         return true;
-    }
-
-    std::set<std::pair<int, int>> markerPixels(double x, double y)
-    {
-        const PixelPosition centre = PlaneToPixel(x, y);
-        std::set<std::pair<int, int>> pixels;
-        for (const MarkerOffset& o : kMarkerOffsets) {
-            pixels.insert({centre.column + o.dx, centre.row + o.dy});
-        }
-        return pixels;
     }
 
 private:
@@ -67,15 +57,15 @@ TEST_F(ManualSteppingTest, StartPaintsTheDrawnPixelYellowAndShowsTheStartPoint)
     f.x_prev->setText(QStringLiteral("kept"));
     FernState.move_count = 9;
     FernState.iter_count = 9;
-    const auto column = static_cast<int>((std::uint64_t{nextDraw()} * 500) >> 32);
-    const auto row = static_cast<int>((std::uint64_t{nextDraw()} * 500) >> 32);
+    const auto column = static_cast<int>((std::uint64_t{nextDraw()} * kDesignedAreaSide) >> 32);
+    const auto row = static_cast<int>((std::uint64_t{nextDraw()} * kDesignedAreaSide) >> 32);
 
     click(f.Button1);
 
     EXPECT_EQ(FernState.rnd_x, column);
     EXPECT_EQ(FernState.rnd_y, row);
     EXPECT_EQ(FernState.pt_x, (column - 250) / 50.0);
-    EXPECT_EQ(FernState.pt_y, (500 - row) / 50.0);
+    EXPECT_EQ(FernState.pt_y, (kDesignedAreaSide - row) / 50.0);
     EXPECT_EQ(PlaneToPixel(FernState.pt_x, FernState.pt_y), (PixelPosition{column, row}));
     EXPECT_EQ(pixel(column, row), platform::clYellow);
     EXPECT_TRUE(markerIs(FernState.pt_x, FernState.pt_y, platform::clYellow));
@@ -176,8 +166,8 @@ TEST_F(ManualSteppingTest, EnoughBeforeAnyStartMarksTheBottomCentre)
 {
     click(form().Button2);
     int green = 0;
-    for (int row = 0; row < 500; ++row) {
-        for (int column = 0; column < 500; ++column) {
+    for (int row = 0; row < kDesignedAreaSide; ++row) {
+        for (int column = 0; column < kDesignedAreaSide; ++column) {
             green += pixel(column, row) == platform::clGreen;
         }
     }
@@ -263,7 +253,7 @@ TEST_F(ManualSteppingTest, ButtonsFollowTheTransitionTableUnderRealClicks)
         // and Clear show, and Auto resets the counters.
         platform::TCanvas& canvas = f.Image1->Canvas();
         canvas.SetBrushColor(platform::clWhite);
-        canvas.FillRect({0, 0, 500, 500});
+        canvas.FillRect({0, 0, kDesignedAreaSide, kDesignedAreaSide});
         FernState.auto_step = 77;
         FernState.move_count = 77;
         const TFernState before = FernState;

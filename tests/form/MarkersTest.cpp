@@ -17,8 +17,8 @@ protected:
     std::vector<std::pair<int, int>> paintedPixels(TColor colour)
     {
         std::vector<std::pair<int, int>> painted;
-        for (int row = 0; row < 500; ++row) {
-            for (int column = 0; column < 500; ++column) {
+        for (int row = 0; row < kDesignedAreaSide; ++row) {
+            for (int column = 0; column < kDesignedAreaSide; ++column) {
                 if (pixel(column, row) == colour) {
                     painted.emplace_back(column, row);
                 }
@@ -149,7 +149,7 @@ TEST_F(MarkersTest, EveryRoutineReadsTheOriginAfresh)
     DrawMarker(platform::clAqua, 1.0, 1.0);
     EXPECT_EQ(pixel(120, 180), platform::clAqua);
     FernState.org_col = 250;
-    FernState.org_row = 500;
+    FernState.org_row = kDesignedAreaSide;
     DrawMarker(platform::clYellow, 1.0, 1.0);
     EXPECT_EQ(pixel(300, 450), platform::clYellow);
     EXPECT_EQ(pixel(120, 180), platform::clAqua);

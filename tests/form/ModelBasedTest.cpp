@@ -122,31 +122,18 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    // Clicks `button`; an error box it raises is read and closed with OK from
-    // inside its own event loop, at its loop's first turn.
+    // Clicks `button`; an error box it raises is read and closed with OK.
+    // Gives its text, or what is wrong with the box.
     std::optional<QString> clickClosingBox(QWidget* button)
     {
-        std::optional<QString> seen;
-        QTimer poll;
-        poll.setInterval(0);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible())
-                return;
-            seen = box->text();
-            if (box->windowTitle() != platform::Title())
-                seen = QStringLiteral("wrong title: ") + box->windowTitle();
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
-                QTest::mouseClick(ok, Qt::LeftButton);
-            } else {
-                seen = QStringLiteral("no OK button: ") + *seen;
-                box->reject();
-            }
-        });
-        poll.start();
-        click(button);
-        poll.stop();
-        return seen;
+        const SeenBox box = clickExpectingErrorBox(button);
+        if (!box.shown)
+            return std::nullopt;
+        if (box.title != platform::Title())
+            return QStringLiteral("wrong title: ") + box.title;
+        if (!box.hasOk)
+            return QStringLiteral("no OK button: ") + box.text;
+        return box.text;
     }
 
     // Replaces the whole text of `edit` by typing, as a user would.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ButtonState.h"
 #include "tests/fuzz/TextToIntReference.h"
 
 #include <QString>
@@ -13,7 +14,8 @@
 // should raise, or nothing.
 class ProgramModel {
 public:
-    enum class State { Idle, Manual, Auto, AutoFailed };
+    // Never Other.
+    using State = ButtonState;
 
     static constexpr std::uint32_t kIntervalAtStart = 1;
 
@@ -138,14 +140,3 @@ private:
     bool showStartPoints_ = false;
     bool refuseTimers_ = false;
 };
-
-inline const char* Name(ProgramModel::State state)
-{
-    switch (state) {
-    case ProgramModel::State::Idle: return "Idle";
-    case ProgramModel::State::Manual: return "Manual";
-    case ProgramModel::State::Auto: return "Auto";
-    case ProgramModel::State::AutoFailed: return "AutoFailed";
-    }
-    return "?";
-}

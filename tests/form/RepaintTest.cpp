@@ -1,3 +1,5 @@
+#include "PaintRecorder.h"
+
 #include "platform/Image.h"
 
 #include <QElapsedTimer>
@@ -25,23 +27,6 @@ int Area(const QRegion& region)
     return area;
 }
 
-// Collects the regions the drawing area is asked to repaint.
-class PaintRecorder : public QObject {
-public:
-    QRegion painted;
-    int events = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            painted |= static_cast<QPaintEvent*>(event)->region();
-            ++events;
-        }
-        return false;
-    }
-};
-
 // A shown window holding a 500 x 500 drawing area whose raster exists and has
 // been painted once.
 class RepaintTest : public ::testing::Test {
@@ -53,10 +38,11 @@ protected:
         image_ = new TImage(window_.get());
         image_->setGeometry(8, 8, 500, 500);
         image_->Canvas();
+        recorder_ = std::make_unique<PaintRecorder>(image_);
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         settle();
-        image_->installEventFilter(&recorder_);
+        recorder_->clear();
     }
 
     // Lets the event loop run until nothing is painted for a while.
@@ -65,8 +51,8 @@ protected:
         QElapsedTimer clock;
         clock.start();
         int seen = -1;
-        while (seen != recorder_.events && clock.elapsed() < kPatienceMs) {
-            seen = recorder_.events;
+        while (seen != recorder_->events() && clock.elapsed() < kPatienceMs) {
+            seen = recorder_->events();
             QTest::qWait(kSettleMs);
         }
     }
@@ -76,10 +62,10 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
-        while (recorder_.events == 0 && clock.elapsed() < kPatienceMs)
+        while (recorder_->events() == 0 && clock.elapsed() < kPatienceMs)
             QTest::qWait(5);
         settle();
-        return recorder_.painted;
+        return recorder_->painted;
     }
 
     // The 21 pixels of a 5 x 5 block without its corners, written from the
@@ -96,7 +82,7 @@ protected:
 
     std::unique_ptr<QWidget> window_;
     TImage* image_ = nullptr;
-    PaintRecorder recorder_;
+    std::unique_ptr<PaintRecorder> recorder_;
 };
 
 TEST_F(RepaintTest, AMarkerRepaintsOnlyItsBlock)
@@ -110,7 +96,7 @@ TEST_F(RepaintTest, AMarkerRepaintsOnlyItsBlock)
 TEST_F(RepaintTest, NothingIsRepaintedUntilTheHandlerReturns)
 {
     marker(100, 120, kAqua);
-    EXPECT_EQ(recorder_.events, 0);
+    EXPECT_EQ(recorder_->events(), 0);
     EXPECT_FALSE(repainted().isEmpty());
 }
 

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kDesignedSide = 500;
-constexpr int kDesignedOrgCol = 250;
-constexpr int kDesignedOrgRow = 500;
+constexpr int kDesignedSide = kDesignedAreaSide;
+constexpr int kDesignedOrgCol = kDesignedAreaSide / 2;
+constexpr int kDesignedOrgRow = kDesignedAreaSide;
 // Far beyond any millisecond of a day, so the clock cannot give it again.
 constexpr std::uint32_t kKnownSeed = 4'000'000'000u;
 // Generous, for a loaded machine; the waits end as soon as their condition holds.
