@@ -4,7 +4,7 @@
 (Xvfb), driven from outside through AT-SPI as a screen reader would, beside
 plain Qt programs built with the benchmark.
 
-  desktop_bench.py run PROGRAM PEER MINIMAL [--smoke]
+  desktop_bench.py run PROGRAM PEER MINIMAL [--smoke] [--repeats N]
       prints the figures, one a line (see FORMAT below)
   desktop_bench.py check FILE [--smoke]
       checks that FILE holds a well-formed report; exit status 1 if not
@@ -71,10 +71,10 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC
 
 
 class Settings:
-    def __init__(self, smoke):
+    def __init__(self, smoke, repeats=None):
         self.intervals = [1, 10] if smoke else [1, 2, 5, 10]
         self.loads = ["idle", "busy"]
-        self.repeats = 1 if smoke else 3
+        self.repeats = repeats or (1 if smoke else 3)
         self.window = 0.3 if smoke else 2.0
         self.warm_up = 0.2 if smoke else 0.5
         self.startup_repeats = 1 if smoke else 5
@@ -338,7 +338,7 @@ def report(name, load, interval, values):
 
 
 def run(arguments):
-    settings = Settings(arguments.smoke)
+    settings = Settings(arguments.smoke, arguments.repeats)
     desktop = Desktop()
     try:
         import pyatspi  # after the environment points at our buses
@@ -430,6 +430,7 @@ def main():
     run_command.add_argument("peer")
     run_command.add_argument("minimal")
     run_command.add_argument("--smoke", action="store_true")
+    run_command.add_argument("--repeats", type=int, help="repeats of every run (3, or 1 with --smoke)")
     check_command = commands.add_parser("check")
     check_command.add_argument("file")
     check_command.add_argument("--smoke", action="store_true")
