@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <utility>
 
 namespace platform {
 
@@ -115,9 +116,9 @@ void Dispatch(const TNotifyEvent& handler, QObject* sender)
     }
 }
 
-void SetDispatchPrologue(DispatchPrologue prologue)
+DispatchPrologue SetDispatchPrologue(DispatchPrologue prologue)
 {
-    Prologue() = std::move(prologue);
+    return std::exchange(Prologue(), std::move(prologue));
 }
 
 void SetErrorBoxForTesting(ErrorBoxShower show)

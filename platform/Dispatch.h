@@ -34,9 +34,10 @@ void Dispatch(const TNotifyEvent& handler, QObject* sender);
 
 // Runs before every handler that Dispatch calls, nested ones included, with
 // that handler's sender; what it throws is shown as the handler's failure and
-// the handler does not run. Empty by default; setting it again replaces it.
+// the handler does not run. Empty by default; setting it again replaces it,
+// and the one replaced is returned.
 using DispatchPrologue = std::function<void(QObject* sender)>;
-void SetDispatchPrologue(DispatchPrologue prologue);
+DispatchPrologue SetDispatchPrologue(DispatchPrologue prologue);
 
 // Test seam: shows error boxes through `show` instead of the modal box;
 // an empty function restores the box.

@@ -65,8 +65,12 @@ protected:
         app_->waitForScreenshot("the start marker",
                                 [](const QImage& shot) { return !AreaIsBlack(shot); });
         designedArea_ = DrawingAreaOf(WaitForStill(*app_, ClientArea(*app_)));
-        ASSERT_EQ(CountOfColour(designedArea_, kYellow), 21) << "the start marker is on the area";
-        ASSERT_EQ(CountOfColour(designedArea_, kBlack), kDesignedAreaSide * kDesignedAreaSide - 21);
+        // The start point is a pixel of the area, but near its edge part of
+        // the marker lies outside.
+        const int yellow = CountOfColour(designedArea_, kYellow);
+        ASSERT_GT(yellow, 0) << "the start marker is on the area";
+        ASSERT_LE(yellow, 21);
+        ASSERT_EQ(CountOfColour(designedArea_, kBlack), kDesignedAreaSide * kDesignedAreaSide - yellow);
     }
 
     void TearDown() override

@@ -270,10 +270,12 @@ TEST(PaintsWholeTextTest, SeesTextClippedAtTheBottom)
 // Dispatch with the box replaced by a recorder that may fail.
 class DispatchTest : public ::testing::Test {
 protected:
+    void SetUp() override { formerPrologue_ = platform::SetDispatchPrologue({}); }
+
     void TearDown() override
     {
         platform::SetErrorBoxForTesting({});
-        platform::SetDispatchPrologue({});
+        platform::SetDispatchPrologue(formerPrologue_);
     }
 
     // Boxes asked for, as "title|text"; the first `failures` requests throw.
@@ -288,6 +290,7 @@ protected:
 
     int attempts_ = 0;
     QStringList shown_;
+    platform::DispatchPrologue formerPrologue_;
 };
 
 TEST_F(DispatchTest, WhenTheBoxFailsTheBareMessageIsShownInAnotherBox)
