@@ -1,4 +1,5 @@
 #include "AccessibleApp.h"
+#include "Layout.h"
 #include "ScreenReader.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,19 @@ TEST_F(AccessibilityE2ETest, EveryControlHasANameAndTheDrawingAreaADescription)
             area = &object;
     ASSERT_NE(area, nullptr) << "no object named \"" << kDrawingArea << "\"";
     EXPECT_FALSE(area->description.empty()) << "the drawing area has no description";
+}
+
+// Letters the keyboard map lacks are typed too: the harness binds them to
+// free key codes first, and the program must have the new map before the keys.
+TEST_F(AccessibilityE2ETest, CyrillicTypedIntoAFieldArrivesWhole)
+{
+    const std::string typed = "пять ёжиков";
+    const App& app = app_->app();
+    app.click(kTimerEdit.center());
+    app.pressKeys({"ctrl+a"});
+    app.typeText(typed);
+    reader().waitForTree("\"" + typed + "\" in the timer field",
+                         [&](const AccessibleTree& tree) { return tree.textOf(kText, "Таймер") == typed; });
 }
 
 TEST_F(AccessibilityE2ETest, PressingStartThroughItsActionWritesTheStartPoint)
