@@ -2,9 +2,9 @@
 // The error box of the real program: a timer refused because the process has
 // run out of descriptors, and closing the main window while a box is open.
 
+#include "App.h"
 #include "AreaPixels.h"
 #include "Layout.h"
-#include "App.h"
 #include "Screenshot.h"
 #include "Settle.h"
 #include "XSession.h"
@@ -14,13 +14,12 @@
 #include <QImage>
 
 #include <algorithm>
-#include <map>
-
 #include <chrono>
 #include <cstdlib>
-#include <iostream>
-#include <memory>
 #include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -28,6 +29,8 @@ struct SeenBox {
     // The text label as it painted itself, and what a plain QLabel of the
     // same font, palette, size and settings paints for a given text.
     QImage textPicture;
+    // The text label's name for screen readers.
+    QString accessibleName;
     std::function<QImage(const QString&)> plainLabelPicture;
 };
 
@@ -99,6 +102,8 @@ inline SeenBox WatchErrorBox(const std::function<void()>& trigger)
                 continue;
             seen.textWhole = PaintsWholeText(*label);
             seen.textPicture = label->grab().toImage();
+            if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label))
+                seen.accessibleName = accessible->text(QAccessible::Name);
             seen.plainLabelPicture = [twin = PlainTwin(*label)](const QString& text) {
                 twin->setText(text);
                 return twin->grab().toImage();

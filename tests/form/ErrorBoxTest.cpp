@@ -238,6 +238,7 @@ TEST_F(ErrorBoxTest, TheSentenceReadsLeftToRightWhateverTheQuotedTextHolds)
         ASSERT_TRUE(box.shown);
         // The label's characters, which screen readers read, are the message's.
         EXPECT_EQ(box.text, NotAnInteger(text));
+        EXPECT_EQ(box.accessibleName, NotAnInteger(text));
         // Painted as a plain label paints the sentence with the quoted text
         // in the order it must show.
         ASSERT_TRUE(box.plainLabelPicture);
