@@ -134,6 +134,7 @@ TEST(DebPackageControl, FieldsNameAnEducationPackageForThisMachine)
         {"Version", ZORVI1_VERSION},
         {"Section", "education"},
         {"Architecture", architecture},
+        {"Recommends", "qt6-wayland"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.field);
