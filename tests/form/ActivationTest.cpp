@@ -107,6 +107,7 @@ TEST_F(ActivationTest, DoesNotRunAgainWhenAnErrorBoxCloses)
     ASSERT_TRUE(WatchErrorBox([this] { QTest::mouseClick(button_, Qt::LeftButton); }).shown);
     form_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    // That the handler does not run again can only be seen by waiting.
     QTest::qWait(50);
     EXPECT_EQ(log_, Log{"activate with ''"});
 }

@@ -279,6 +279,7 @@ TEST_F(AutoModeTest, IntervalZeroCountsAsRunningButNeverTicks)
     EXPECT_TRUE(form().Timer1->Enabled());
     EXPECT_FALSE(form().Timer1->IsArmed());
     tick();
+    // That no tick comes can only be seen by letting the loop run a while.
     QTest::qWait(30);
     EXPECT_EQ(FernState.auto_step, 1);
     click(form().Button2);
@@ -342,6 +343,7 @@ TEST_F(AutoModeTest, ARefusedTimerRaisesTheResourceError)
     EXPECT_EQ(state(), ButtonState::Auto);
     EXPECT_FALSE(form().Timer1->IsArmed());
     tick();
+    // That no tick comes can only be seen by letting the loop run a while.
     QTest::qWait(20);
     EXPECT_EQ(FernState.auto_step, 1);
     click(form().Button2);
@@ -382,6 +384,7 @@ TEST_F(AutoModeTest, ATickRepaintsOnlyTheBlocksItTouched)
     startRun(QStringLiteral("50"));
     tick();
     tick();
+    // The paint of the start goes out before recording begins.
     QTest::qWait(2 * kFrameMs);
     for (int t = 0; t < 20; ++t) {
         SCOPED_TRACE(t);
@@ -406,6 +409,7 @@ TEST_F(AutoModeTest, TicksWithinAFrameArePaintedTogetherAsTheirBlocks)
     startRun(QStringLiteral("50"));
     tick();
     tick();
+    // The paint of the start goes out before recording begins.
     QTest::qWait(2 * kFrameMs);
     PaintRecorder recorder(form().Image1);
     QRegion touched;
@@ -417,6 +421,7 @@ TEST_F(AutoModeTest, TicksWithinAFrameArePaintedTogetherAsTheirBlocks)
     ASSERT_TRUE(recorder.waitForPaint(kPaintPatienceMs)) << "no repaint after eight ticks";
     EXPECT_EQ(recorder.times.size(), 1u) << "one paint for the eight ticks";
     EXPECT_EQ(recorder.painted, touched) << "the union of the blocks, nothing else";
+    // That nothing more is painted can only be seen by waiting out a frame.
     QTest::qWait(2 * kFrameMs);
     EXPECT_EQ(recorder.times.size(), 1u) << "nothing more to paint";
 }
@@ -463,6 +468,7 @@ TEST_F(AutoModeTest, RealTicksRunTrajectoriesAndEnoughStopsThemAtOnce)
     EXPECT_GE(FernState.point_count, 5);
     click(form().Button2);
     const TFernState stopped = FernState;
+    // That no tick comes after Enough can only be seen by waiting.
     QTest::qWait(50);
     EXPECT_EQ(FernState.auto_step, stopped.auto_step);
     EXPECT_EQ(FernState.move_count, stopped.move_count);
