@@ -41,10 +41,11 @@ constexpr double kOriginRow = 500;
 // The fern's columns, widened by the reach of a marker (2 pixels).
 constexpr double kFernLeftColumn = kOriginColumn + (-2.2 - 0.04) * kPixelsPerUnit;
 constexpr double kFernRightColumn = kOriginColumn + (2.7 + 0.04) * kPixelsPerUnit;
-// Enough green for its spread to say something (about 100 marks); nearly all
+// Enough green for its spread to say something (about 400 marks); nearly all
 // of it lies within the fern's columns, and each third of the rows holds a
-// good share of it.
-constexpr int kGreenForStatistics = 2000;
+// good share of it. The lowest third holds only 14 to 22 % of the green, so
+// with about 100 marks it fell below the least share now and then.
+constexpr int kGreenForStatistics = 8000;
 constexpr double kLeastShareInside = 0.95;
 constexpr double kLeastShareOfAThird = 0.08;
 
