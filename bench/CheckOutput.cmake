@@ -2,7 +2,9 @@
 # Runs a benchmark and checks that what it printed makes sense: it ends well,
 # prints at least one table row ("<n> ms" and three numbers), every number in
 # such a row is positive and finite, and every REQUIRE pattern (a list) appears.
-# Usage: cmake -DCOMMAND=<program;args> [-DREQUIRE=<regex;...>] -P CheckOutput.cmake
+# A benchmark whose rows are not timer intervals passes -DTABLE=OFF and names
+# its rows in REQUIRE instead.
+# Usage: cmake -DCOMMAND=<program;args> [-DREQUIRE=<regex;...>] [-DTABLE=OFF] -P CheckOutput.cmake
 execute_process(COMMAND ${COMMAND} OUTPUT_VARIABLE output RESULT_VARIABLE status)
 message("${output}")
 if(NOT status EQUAL 0)
@@ -27,7 +29,7 @@ foreach(line IN LISTS lines)
     endforeach()
   endif()
 endforeach()
-if(rows EQUAL 0)
+if(rows EQUAL 0 AND NOT TABLE STREQUAL "OFF")
   message(FATAL_ERROR "no table rows")
 endif()
 
