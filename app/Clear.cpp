@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/Form1.h"
 
 void TForm1::Button4Click(QObject* /*Sender*/)

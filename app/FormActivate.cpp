@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/Form1.h"
 #include "fern/FernState.h"
 #include "platform/Random.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real main window in automatic mode: ticks per second of its own timer
 // and of a precise QTimer driving the same handler, each as a share of the
 // nominal rate, and the cost of one tick (handler and repaint) as a share of

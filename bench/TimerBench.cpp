@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ticks per second of TTimer and of a precise QTimer, each as a share of the
 // nominal rate, at the short intervals automatic mode runs at. Every tick
 // paints and repaints one 5 x 5 block, as a step of automatic mode does.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package, made by `cpack` in the build folder. Its dependencies on
 # shared libraries come from dpkg-shlibdeps (package dpkg-dev).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fern/PlaneMapping.h"
 
 #include "fern/FernState.h"

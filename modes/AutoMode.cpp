@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "modes/AutoMode.h"
 
 #include "app/Form1.h"

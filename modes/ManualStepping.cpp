@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/Form1.h"
 #include "fern/FernMap.h"
 #include "fern/FernState.h"

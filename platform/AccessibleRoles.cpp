@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/AccessibleRoles.h"
 
 #include "platform/Bevel.h"

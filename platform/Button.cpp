@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Button.h"
 
 #include "platform/ClickFocus.h"

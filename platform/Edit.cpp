@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Edit.h"
 
 #include <limits>

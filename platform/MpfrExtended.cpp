@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Extended.h"
 
 #include "platform/DecimalLiteral.h"

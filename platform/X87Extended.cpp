@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Extended.h"
 
 #if LDBL_MANT_DIG == 64

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plot/Markers.h"
 
 #include "app/Form1.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # The Debian 12 packages zorvi1 needs, and the installer that ./run and ./test
 # share. Sourced, not run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "AccessibilityBus.h"
 
 #include "Screenshot.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "AccessibleApp.h"
 #include "Layout.h"
 #include "ScreenReader.h"

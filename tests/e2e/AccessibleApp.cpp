@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "AccessibleApp.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "AreaPixels.h"
 #include "ProgramFixture.h"
 #include "Screenshot.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Screenshot.h"
 
 #include "E2EPaths.h"

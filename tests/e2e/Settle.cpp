@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Settle.h"
 
 #include <stdexcept>

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Looks at a running program through AT-SPI, as a screen reader does.
 
   atspi_driver.py dump APP

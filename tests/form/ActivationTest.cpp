@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ActivationBlocker.h"
 #include "ErrorBoxProbe.h"
 

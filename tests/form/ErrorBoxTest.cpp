@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ErrorBoxProbe.h"
 
 #include "platform/Dispatch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ten million ticks of automatic mode: the counters cross 2^31 - 1 and wrap as
 // the model says, and the resident memory stays flat once the run is under way.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text of 100 000 characters in iter_edit: Auto shows an error box that
 // fits the screen, with the text's beginning and no more than a few thousand
 // characters, and the program goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random events against the real window, held after each one against a model
 // of the enabling states, the counters and the texts: real clicks on every
 // button (the disabled ones too), the timer's ticks, texts typed into the

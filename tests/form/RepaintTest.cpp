@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PaintRecorder.h"
 
 #include "platform/Image.h"

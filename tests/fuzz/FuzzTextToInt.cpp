@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: platform::TextToInt against an independent reading of
 // its rules, on any UTF-8 text; equal values, or errors with equal messages.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds the fuzzer with clang in its own tree and runs it for a fixed number
 # of inputs from a fixed seed. Called by ctest:
 #   cmake -DSOURCE_DIR=<tests/fuzz> -DBINARY_DIR=<dir> -DRUNS=<n> -P RunFuzz.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Makes the Debian package afresh in OUTPUT_DIR as a distribution would build
 # it: an optimised build of SOURCE_DIR in BUILD_DIR, without the tests and the
 # sanitizers, packed by CPACK.

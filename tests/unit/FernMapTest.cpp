@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fern/FernMap.h"
 #include "platform/Conversions.h"
 

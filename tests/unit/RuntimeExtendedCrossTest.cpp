@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ExtendedTestSupport.h"
 
 #include "platform/Extended.h"
