@@ -47,14 +47,15 @@ constexpr QRect Scaled(const QRect& rect)
     return {rect.x() * kScale, rect.y() * kScale, rect.width() * kScale, rect.height() * kScale};
 }
 
-// The program at twice the designed density, in an X server big enough to
-// show it whole.
-class HiDpiE2ETest : public ::testing::Test {
+// The program in an X server big enough to show it whole at any of the
+// tests' scales, closed at the end with its exit status checked.
+template <class TestBase>
+class ScaledProgramTest : public TestBase {
 protected:
-    void SetUp() override
+    void start(const Environment& environment)
     {
         session_ = std::make_unique<XSession>(WindowManager::Bare, kScreen);
-        app_ = std::make_unique<App>(*session_, kScaledProgram);
+        app_ = std::make_unique<App>(*session_, environment);
     }
 
     void TearDown() override
@@ -65,18 +66,26 @@ protected:
             EXPECT_EQ(app_->waitForExit(), std::optional<int>(0))
                 << "exit status after WM_DELETE_WINDOW";
         }
-        if (HasFailure() && app_)
+        if (::testing::Test::HasFailure() && app_)
             std::cerr << "program stderr:\n" << app_->errorOutput() << '\n';
         app_.reset();
         session_.reset();
     }
 
+    std::unique_ptr<XSession> session_;
+    std::unique_ptr<App> app_;
+};
+
+// The program at twice the designed density, in an X server big enough to
+// show it whole.
+class HiDpiE2ETest : public ScaledProgramTest<::testing::Test> {
+protected:
+    void SetUp() override { start(kScaledProgram); }
+
     // Once the scaled drawing area shows black, framed by something else:
     // a screenshot of the client area that two in a row agree on.
     QImage waitForBlackArea() const;
 
-    std::unique_ptr<XSession> session_;
-    std::unique_ptr<App> app_;
 };
 
 QImage HiDpiE2ETest::waitForBlackArea() const
@@ -248,27 +257,12 @@ const std::vector<Rgb> kRasterColours{kBlack, kYellow, kAqua, kGreen};
 
 // The program at a density that is not a whole number, where a raster
 // pixel covers one device pixel in some rows and columns and two in others.
-class FractionalScaleE2ETest : public ::testing::TestWithParam<FractionalScale> {
+class FractionalScaleE2ETest : public ScaledProgramTest<::testing::TestWithParam<FractionalScale>> {
 protected:
     void SetUp() override
     {
-        session_ = std::make_unique<XSession>(WindowManager::Bare, kScreen);
         const FractionalScale& scale = GetParam();
-        app_ = std::make_unique<App>(
-            *session_, Environment{{"LANG", "C.UTF-8"}, {scale.variable, scale.value}});
-    }
-
-    void TearDown() override
-    {
-        if (app_ && app_->running()) {
-            app_->close();
-            EXPECT_EQ(app_->waitForExit(), std::optional<int>(0))
-                << "exit status after WM_DELETE_WINDOW";
-        }
-        if (HasFailure() && app_)
-            std::cerr << "program stderr:\n" << app_->errorOutput() << '\n';
-        app_.reset();
-        session_.reset();
+        start(Environment{{"LANG", "C.UTF-8"}, {scale.variable, scale.value}});
     }
 
     QPoint device(QPoint layout) const
@@ -284,8 +278,6 @@ protected:
                 device(kDrawingArea.bottomRight() + QPoint(1, 1)) - QPoint(1, 1)};
     }
 
-    std::unique_ptr<XSession> session_;
-    std::unique_ptr<App> app_;
 };
 
 // The raster pixel a device pixel shows: the one under its centre.
