@@ -183,6 +183,12 @@ TEST_F(AccessibilityE2ETest, EveryFieldTheProgramWritesHasItsCursorAtTheStart)
         return !tree.textOf(kText, "Кол-во точек").empty();
     });
     reader().press(kPushButton, "Хватит");
+    // A press lands a little after its action returns; Start takes one only
+    // once Enough has enabled it.
+    reader().waitForTree("an enabled Start", [](const AccessibleTree& tree) {
+        const Accessible* start = tree.find(kPushButton, kStart);
+        return start && start->has("enabled");
+    });
     reader().press(kPushButton, kStart);
     reader().waitForTree("an enabled Transform", [](const AccessibleTree& tree) {
         const Accessible* transform = tree.find(kPushButton, kTransform);

@@ -59,14 +59,25 @@ public:
     void press(const std::string& role, const std::string& name) const;
     // Replaces the text of the one object of that role and name.
     void setText(const std::string& role, const std::string& name, const std::string& text) const;
-    // Reads the tree until `condition(tree)` holds and returns that tree;
-    // after `timeout` throws WaitTimedOut naming `what`.
+    // Reads the tree until `condition(tree)` holds and returns a tree read
+    // wholly after that; after `timeout` throws WaitTimedOut naming `what`.
+    // A tree is read object by object over many calls, and a press lands a
+    // little after its action returns, so the read that first satisfies the
+    // condition may hold fields from before the change beside others from
+    // after it. The read that follows it began after the change, and is the
+    // one handed back if it satisfies the condition too.
     template <class Condition>
     AccessibleTree waitForTree(const std::string& what, Condition condition,
                                std::chrono::milliseconds timeout = std::chrono::seconds(10)) const
     {
         AccessibleTree last;
-        WaitFor(what, [&] { return condition(last = tree()); }, timeout, std::chrono::milliseconds(50));
+        bool heldBefore = false;
+        WaitFor(what, [&] {
+            const bool holds = condition(last = tree());
+            const bool settled = holds && heldBefore;
+            heldBefore = holds;
+            return settled;
+        }, timeout, std::chrono::milliseconds(50));
         return last;
     }
 
