@@ -41,12 +41,19 @@ TEST_PACKAGES=(
   at-spi2-core          # at-spi-bus-launcher and the registry: the bus a screen reader uses
   python3-pyatspi       # the screen reader's side of it, driven from the system's Python
   locales               # the locale sources those tests compile with localedef
-  g++-aarch64-linux-gnu g++-s390x-linux-gnu  # the runtime and the fern model built for arm64 and s390x
-  qemu-user             # and run there; their libraries come unpacked from the archive
   clang                 # the fuzzer of the text-to-integer conversion is built with clang
   libclang-rt-14-dev    # libFuzzer and clang's sanitizer runtimes
   stress-ng             # the desktop benchmark loads every processor with it
   shellcheck            # the check of the shell scripts
+)
+
+# For the cross-CPU tests (./test --all), on top of the above: the runtime and
+# the fern model built for arm64 and s390x and run there under qemu-user, with
+# those CPUs' libraries unpacked from the archive into the build tree.
+# shellcheck disable=SC2034  # read by the scripts that source this one
+CROSS_PACKAGES=(
+  g++-aarch64-linux-gnu g++-s390x-linux-gnu
+  qemu-user
 )
 
 # Prints the packages among "$@" that are not installed.
