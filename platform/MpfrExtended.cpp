@@ -229,15 +229,8 @@ MpfrExtended::MpfrExtended(double v)
     signExponent_ = encoding.signExponent;
 }
 
-MpfrExtended::MpfrExtended(std::int32_t v)
-{
-    X87Range range;
-    Scratch x;
-    mpfr_set_si(x.get(), v, MPFR_RNDN);
-    const Encoding encoding = store(x.get());
-    significand_ = encoding.significand;
-    signExponent_ = encoding.signExponent;
-}
+// Every 32-bit integer is a double exactly.
+MpfrExtended::MpfrExtended(std::int32_t v) : MpfrExtended(static_cast<double>(v)) {}
 
 MpfrExtended MpfrExtended::nearestToDecimal(const char* decimal)
 {

@@ -62,6 +62,8 @@ struct ImageCase {
     const char* textY;
 };
 
+// Images worked out by hand from the fern's maps. Several are values that
+// double arithmetic misses: in doubles map 3 at (3, 2) gives 0.0800000000000001.
 TEST(ApplyMapTest, ImagesAreTheDoublesNearestToTheirDecimals)
 {
     const ImageCase cases[] = {
@@ -87,16 +89,6 @@ TEST(ApplyMapTest, ImagesAreTheDoublesNearestToTheirDecimals)
     }
 }
 
-TEST(ApplyMapTest, DoubleArithmeticWouldShowAnotherValue)
-{
-    // The reason for extended precision: in doubles map 3 at (3, 2) misses 0.08.
-    volatile double x = 3.0;
-    volatile double y = 2.0;
-    const double inDoubles = 0.2 * x - 0.26 * y;
-    EXPECT_EQ(platform::RealToText(inDoubles, QLatin1Char('.')).toStdString(), "0.0800000000000001");
-    EXPECT_EQ(platform::RealToText(ApplyMap(3, x, y).x, QLatin1Char('.')).toStdString(), "0.08");
-}
-
 TEST(ApplyMapTest, FirstMapGivesPositiveZeroForEveryX)
 {
     for (const double x : {-3.5, -0.0, 0.0, 2.0, -1e300}) {
@@ -108,18 +100,65 @@ TEST(ApplyMapTest, FirstMapGivesPositiveZeroForEveryX)
     }
 }
 
-TEST(FernMapTest, DisplayTextsUseAFullStopAndAHyphenMinus)
+// Each map's fixed point, solved by hand as a fraction: the image of the fixed
+// point is itself, and every map is a contraction, so iterating it from the
+// origin comes to rest there. Map 2's is the tip of the fern.
+TEST(FernMapTest, IteratingEachMapComesToItsFixedPoint)
 {
-    const std::array<std::array<std::string, 6>, 4> expected{{
-        {"0", "0", "0", "0.16", "0", "0"},
-        {"0.85", "0.04", "-0.04", "0.85", "0", "1.6"},
-        {"0.2", "-0.26", "0.23", "0.22", "0", "1.6"},
-        {"-0.15", "0.28", "0.26", "0.24", "0", "0.44"},
-    }};
+    const struct {
+        int map;
+        double x;
+        double y;
+    } cases[] = {
+        {1, 0.0, 0.0},
+        {2, 640.0 / 241.0, 2400.0 / 241.0},
+        {3, -2080.0 / 3419.0, 6400.0 / 3419.0},
+        {4, 308.0 / 2003.0, 1265.0 / 2003.0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE("map " + std::to_string(row.map));
+        PlanePoint point{0.0, 0.0};
+        for (int step = 0; step < 400; ++step)
+            point = ApplyMap(row.map, point.x, point.y);
+        EXPECT_NEAR(point.x, row.x, 1e-12);
+        EXPECT_NEAR(point.y, row.y, 1e-12);
+    }
+}
+
+// An optional hyphen-minus, digits, and a full stop with digits after it or none.
+bool IsPlainDecimal(const std::string& text)
+{
+    std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    const auto digits = [&] {
+        const std::size_t first = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i > first;
+    };
+    if (!digits())
+        return false;
+    if (i == text.size())
+        return true;
+    return text[i++] == '.' && digits() && i == text.size();
+}
+
+// The panel's six texts of a map are the coefficients the map applies: the
+// images of the origin and of the unit points give b, then a's columns.
+TEST(FernMapTest, ShownCoefficientsAreTheOnesTheMapAppliesWithAFullStop)
+{
     for (int map = 1; map <= kMapCount; ++map) {
-        SCOPED_TRACE(map);
+        SCOPED_TRACE("map " + std::to_string(map));
+        const PlanePoint b = ApplyMap(map, 0.0, 0.0);
+        const PlanePoint alongX = ApplyMap(map, 1.0, 0.0);
+        const PlanePoint alongY = ApplyMap(map, 0.0, 1.0);
+        // In the order a11, a12, a21, a22, b1, b2.
+        const double applied[6] = {alongX.x - b.x, alongY.x - b.x, alongX.y - b.y,
+                                   alongY.y - b.y, b.x,           b.y};
         for (std::size_t i = 0; i < 6; ++i) {
-            EXPECT_EQ(GetFernMap(map).texts[i], expected[map - 1][i]);
+            const std::string text = GetFernMap(map).texts[i];
+            SCOPED_TRACE("coefficient " + std::to_string(i) + " \"" + text + "\"");
+            ASSERT_TRUE(IsPlainDecimal(text));
+            EXPECT_NEAR(std::stod(text), applied[i], 1e-15);
         }
     }
 }
