@@ -82,7 +82,10 @@ protected:
     }
 
     // Waits until the window manager's state and the frame agree with
-    // `maximized`, then until the program has repainted.
+    // `maximized` and the client sits inside its frame, then until the
+    // program has repainted. The manager resizes the frame before the client,
+    // so a frame that has reached its size may still hold the client at the
+    // size it had.
     bool waitForState(bool maximized)
     {
         const QRect screen(QPoint(0, 0), session_->screenSize());
@@ -91,7 +94,8 @@ protected:
                 const QRect frame = app_->frameRect();
                 return IsMaximized(*session_, app_->window()) == maximized &&
                        (maximized ? frame == screen
-                                  : frame == QRect(kWindowCorner, kOuterSize));
+                                  : frame == QRect(kWindowCorner, kOuterSize)) &&
+                       frame.contains(app_->clientRect());
             },
             std::chrono::seconds(10));
         if (reached)
