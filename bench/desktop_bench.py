@@ -54,20 +54,9 @@ PROBES = [(AREA_LEFT + dx, AREA_TOP + dy)
           for dx, dy in ((1, 1), (AREA_SIDE - 2, 1), (1, AREA_SIDE - 2),
                          (AREA_SIDE - 2, AREA_SIDE - 2), (AREA_SIDE // 2, AREA_SIDE // 2))]
 TIMEOUT = 30.0
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir={dir}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
+# The tests' private session bus, given its address on the command line.
+BUS_CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                          "tests", "e2e", "private-session-bus.conf")
 
 
 class Settings:
@@ -154,10 +143,8 @@ class Desktop:
         self.processes.append(self.xvfb)
         runtime = os.path.join(self.dir, "runtime")
         os.mkdir(runtime, 0o700)
-        config = os.path.join(self.dir, "session.conf")
-        with open(config, "w") as out:
-            out.write(BUS_CONFIG.format(dir=self.dir))
-        bus = subprocess.Popen(["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address"],
+        bus = subprocess.Popen(["dbus-daemon", "--config-file=" + BUS_CONFIG,
+                                "--address=unix:dir=" + self.dir, "--nofork", "--print-address"],
                                stdout=subprocess.PIPE, text=True)
         self.processes.append(bus)
         address = bus.stdout.readline().strip()

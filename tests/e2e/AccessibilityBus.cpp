@@ -32,23 +32,6 @@ constexpr auto kCommandTimeout = 10s;
 constexpr auto kRetryInterval = 100ms;
 constexpr auto kShutdownGrace = 3000ms;
 
-// Our own session bus: no service folders, so that nothing of the system's
-// is started on it behind our back; the launcher is started by us.
-constexpr const char* kBusConfig = R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=@DIR@</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
 // The shell runs the launcher in its place and leaves a watcher behind in
 // the same process group: when the read end of the lifeline ($1) reaches its
 // end, because the test process has gone, the watcher removes our folder
@@ -85,13 +68,6 @@ std::string ReadLine(int fd, std::chrono::milliseconds timeout)
             line += buffer[i];
         }
     }
-}
-
-std::string Replace(std::string text, const std::string& from, const std::string& to)
-{
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 }  // namespace
@@ -148,16 +124,14 @@ Environment AccessibilityBus::displayClientEnvironment() const
 
 void AccessibilityBus::startSessionBus()
 {
-    const auto config = tempDir_ / "session.conf";
-    std::ofstream(config) << Replace(kBusConfig, "@DIR@", tempDir_.string());
-
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     const auto log = logDir_ / "session-bus.log";
     try {
         sessionBus_ = std::make_unique<Subprocess>(
-            Subprocess::Options{{"dbus-daemon", "--config-file=" + config.string(), "--nofork",
+            Subprocess::Options{{"dbus-daemon", std::string("--config-file=") + ZORVI1_SESSION_BUS_CONFIG,
+                                 "--address=unix:dir=" + tempDir_.string(), "--nofork",
                                  "--print-address=" + std::to_string(fds[1])},
                                 CurrentEnvironment(),
                                 log,
