@@ -78,9 +78,9 @@ private:
                                       label_->foregroundRole());
     }
 
-    // Whether the box fits in `room` and shows all of its text: QMessageBox
-    // makes room for one unbreakable run of characters as for a single line
-    // and clips what it wraps below that.
+    // Whether the box fits in `room` and shows all of its text as it is
+    // painted: QMessageBox makes room for one unbreakable run of characters
+    // as for a single line and clips what it wraps below that.
     bool fits(const QSize& room) const
     {
         if (width() > room.width() || height() > room.height())
@@ -89,7 +89,7 @@ private:
             return true;
         const QRect area = label_->contentsRect();
         const QRect needed = label_->fontMetrics().boundingRect(
-            QRect(0, 0, area.width(), kTallestMeasured), Qt::TextWrapAnywhere, label_->text());
+            QRect(0, 0, area.width(), kTallestMeasured), Qt::TextWrapAnywhere, Isolated(shown_));
         return needed.height() <= area.height();
     }
 
