@@ -38,8 +38,10 @@ public:
         // The label keeps the text as it is, for screen readers too; only
         // its painting isolates the quoted part.
         label_ = textLabel();
-        if (label_ != nullptr)
+        if (label_ != nullptr) {
             label_->installEventFilter(this);
+            nameForScreenReaders();
+        }
     }
 
 protected:
@@ -98,7 +100,18 @@ private:
     {
         shown_ = text;
         setText(text.text);
+        nameForScreenReaders();
         layout()->activate();
+    }
+
+    // Screen readers hear the label's own text, unless it holds what the
+    // accessibility bus cannot carry.
+    void nameForScreenReaders()
+    {
+        if (label_ == nullptr)
+            return;
+        const QString readable = ForScreenReaders(shown_.text);
+        label_->setAccessibleName(readable == shown_.text ? QString() : readable);
     }
 
     QLabel* textLabel() const

@@ -14,6 +14,7 @@ constexpr QChar kPopDirectionalIsolate = u'\u2069';
 constexpr QChar kPopDirectionalFormatting = u'\u202C';
 constexpr QChar kLineSeparator = QChar::LineSeparator;
 constexpr QChar kReplacement = QChar::ReplacementCharacter;
+constexpr QChar kSymbolForNull = u'\u2400';
 
 // What an opening directional control begins, and so which closing control
 // ends it.
@@ -134,6 +135,13 @@ QString Isolated(const BoxText& shown)
     return WithLineSeparators(text.left(quoted.start)) + kFirstStrongIsolate
            + WithDirectionContained(text.mid(quoted.start, quoted.length)) + kPopDirectionalIsolate
            + WithLineSeparators(text.mid(quoted.start + quoted.length));
+}
+
+QString ForScreenReaders(const QString& text)
+{
+    QString readable = text;
+    readable.replace(QChar(u'\0'), kSymbolForNull);
+    return readable;
 }
 
 }  // namespace platform

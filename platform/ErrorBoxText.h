@@ -43,4 +43,9 @@ QString WithDirectionContained(QStringView quoted);
 // U+2029, is painted as a line separator.
 QString Isolated(const BoxText& shown);
 
+// `text` as a screen reader can be given it: the accessibility bus carries
+// no NUL and would cut the text short at the first, so each stands as the
+// symbol for null, U+2400.
+QString ForScreenReaders(const QString& text);
+
 }  // namespace platform
