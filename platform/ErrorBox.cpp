@@ -148,6 +148,10 @@ private:
                 (fits(room) ? fitting : tooMany) = kept;
             }
             showText(ElidedInMiddle(text_, fitting));
+            // Where not even the box around a bare ellipsis fits, as with a
+            // font that large, shortening gains nothing and loses the message.
+            if (fitting == 0 && !fits(room))
+                showText(text_);
         }
         const QRect frame = frameGeometry();
         const int left = qBound(available.left(), frame.left(),

@@ -251,6 +251,22 @@ TEST_F(ErrorBoxTest, TheSentenceReadsLeftToRightWhateverTheQuotedTextHolds)
     }
 }
 
+// A font so large that not even the box around a bare ellipsis fits on the
+// screen, as a desktop at a very high font resolution gives it: shortening
+// the text gains nothing, so the message is kept.
+TEST_F(ErrorBoxTest, AFontTooLargeForAnyBoxToFitKeepsTheMessage)
+{
+    constexpr int kHugePixelSize = 400;
+    const QFont usual = QApplication::font();
+    QFont huge = usual;
+    huge.setPixelSize(kHugePixelSize);
+    QApplication::setFont(huge);
+    const SeenBox box = clickFailing([] { platform::TextToInt(QStringLiteral("oops")); });
+    QApplication::setFont(usual);
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ(box.text, NotAnInteger(QStringLiteral("oops")));
+}
+
 // The accessibility bus carries no NUL: the label's name shows where each
 // stood, and its text stays the message.
 TEST_F(ErrorBoxTest, ANulInTheMessageDoesNotCutWhatAScreenReaderHears)
