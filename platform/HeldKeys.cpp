@@ -58,6 +58,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Keys let go while no window of the application has the focus are
+        // never heard of. The windows themselves hand the focus and the
+        // keys' releases on to one another, a box and its owner included.
+        if (event->type() == QEvent::ApplicationStateChange
+            && QGuiApplication::applicationState() != Qt::ApplicationActive)
+            held_.clear();
         // Every key event passes its window once, before its widget.
         if (!watched->isWindowType())
             return false;
@@ -67,10 +73,6 @@ protected:
             break;
         case QEvent::KeyRelease:
             judge(*static_cast<QKeyEvent*>(event), judgeRelease(*static_cast<QKeyEvent*>(event)));
-            break;
-        case QEvent::FocusOut:
-            // Keys let go while another window has the focus are never heard of.
-            held_.clear();
             break;
         default:
             break;

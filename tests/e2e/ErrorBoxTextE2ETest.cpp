@@ -95,8 +95,9 @@ protected:
     {
         const XSession& session = app_->session();
         app_->reader().setText(kText, kIterations, typed);
-        app_->reader().waitForTree("the typed count in its field",
-                                   [&](const AccessibleTree& tree) { return tree.textOf(kText, kIterations) == typed; });
+        app_->reader().waitForTree("the typed count in its field", [&](const AccessibleTree& tree) {
+            return tree.textOf(kText, kIterations) == typed;
+        });
         app_->app().click(kAutoButton.center());
         const XWindow box = session.waitForWindow(kBoxTitle, kBoxTimeout);
         QImage last;

@@ -151,9 +151,8 @@ protected:
 
     Panel waitForFocus(const std::string& button) const
     {
-        return PanelOf(app_->reader().waitForTree("the focus on \"" + button + '"',
-                                                  [&](const AccessibleTree& tree) { return PanelOf(tree).focused == button; },
-                                                  kStateTimeout));
+        const auto focused = [&](const AccessibleTree& tree) { return PanelOf(tree).focused == button; };
+        return PanelOf(app_->reader().waitForTree("the focus on \"" + button + '"', focused, kStateTimeout));
     }
 
     // The panel once two readings a while apart agree.
