@@ -3,6 +3,7 @@
 
 #include "platform/ClickFocus.h"
 #include "platform/Dispatch.h"
+#include "platform/HeldKeys.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -11,6 +12,7 @@ namespace platform {
 
 TButton::TButton(QWidget* parent) : TControl(parent)
 {
+    WatchHeldKeys();
     connect(this, &QPushButton::clicked, this, [this] {
         // Qt gives a disabled button no click; this also covers a button
         // disabled between the press and the release of a key.
@@ -32,13 +34,29 @@ void TButton::keyPressEvent(QKeyEvent* event)
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (enter && plain) {
-        // One click a press: held down, the key clicks once, as Space does.
-        if (!event->isAutoRepeat())
+        // One click a press: held down, the key clicks once, as Space does,
+        // also on the button the click has handed the focus to.
+        if (!IsHeldKeyRepeat(*event))
             click();
         event->accept();
         return;
     }
+    // Space presses the button down and clicks it on its release; a repeat
+    // must neither press it again nor, as half of one, click it.
+    if (event->key() == Qt::Key_Space && IsHeldKeyRepeat(*event)) {
+        event->accept();
+        return;
+    }
     TControl::keyPressEvent(event);
+}
+
+void TButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && IsHeldKeyRepeat(*event)) {
+        event->accept();
+        return;
+    }
+    TControl::keyReleaseEvent(event);
 }
 
 bool TButton::focusNextPrevChild(bool next)

@@ -9,7 +9,8 @@
 namespace platform {
 
 // A push button; a click on a disabled button reaches no handler. Return and
-// Enter click a focused button, as Space does. After a click the focus goes
+// Enter click a focused button, as Space does, once a press however long
+// the key is held. After a click the focus goes
 // where ClickFocus says, never into a field.
 class TButton : public TControl<QPushButton> {
 public:
@@ -22,6 +23,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     // Qt moves the focus on as soon as a handler disables its own button;
     // while the click is handled it stays, to be placed once the handler is done.
     bool focusNextPrevChild(bool next) override;

@@ -20,6 +20,11 @@ std::array<int, kReserveSize> reserve = [] {
     return none;
 }();
 
+// How many DescriptorReserveFreed live now, and whether the reserve was
+// held when the first of them began.
+int freedScopes = 0;
+bool heldBeforeFreed = false;
+
 bool IsHeld()
 {
     for (int fd : reserve) {
@@ -27,6 +32,15 @@ bool IsHeld()
             return true;
     }
     return false;
+}
+
+void Release()
+{
+    for (int& fd : reserve) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
 }
 
 }  // namespace
@@ -41,21 +55,20 @@ void HoldDescriptorReserve()
 
 void FreeDescriptorReserve()
 {
-    for (int& fd : reserve) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
+    Release();
+    heldBeforeFreed = false;
 }
 
-DescriptorReserveFreed::DescriptorReserveFreed() : wasHeld_(IsHeld())
+DescriptorReserveFreed::DescriptorReserveFreed()
 {
-    FreeDescriptorReserve();
+    if (freedScopes++ == 0)
+        heldBeforeFreed = IsHeld();
+    Release();
 }
 
 DescriptorReserveFreed::~DescriptorReserveFreed()
 {
-    if (wasHeld_)
+    if (--freedScopes == 0 && heldBeforeFreed)
         HoldDescriptorReserve();
 }
 

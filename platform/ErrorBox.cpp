@@ -38,8 +38,10 @@ public:
         // The label keeps the text as it is, for screen readers too; only
         // its painting isolates the quoted part.
         label_ = textLabel();
-        if (label_ != nullptr)
+        if (label_ != nullptr) {
             label_->installEventFilter(this);
+            nameForScreenReaders();
+        }
     }
 
 protected:
@@ -78,9 +80,9 @@ private:
                                       label_->foregroundRole());
     }
 
-    // Whether the box fits in `room` and shows all of its text: QMessageBox
-    // makes room for one unbreakable run of characters as for a single line
-    // and clips what it wraps below that.
+    // Whether the box fits in `room` and shows all of its text as it is
+    // painted: QMessageBox makes room for one unbreakable run of characters
+    // as for a single line and clips what it wraps below that.
     bool fits(const QSize& room) const
     {
         if (width() > room.width() || height() > room.height())
@@ -89,7 +91,7 @@ private:
             return true;
         const QRect area = label_->contentsRect();
         const QRect needed = label_->fontMetrics().boundingRect(
-            QRect(0, 0, area.width(), kTallestMeasured), Qt::TextWrapAnywhere, label_->text());
+            QRect(0, 0, area.width(), kTallestMeasured), Qt::TextWrapAnywhere, Isolated(shown_));
         return needed.height() <= area.height();
     }
 
@@ -98,7 +100,18 @@ private:
     {
         shown_ = text;
         setText(text.text);
+        nameForScreenReaders();
         layout()->activate();
+    }
+
+    // Screen readers hear the label's own text, unless it holds what the
+    // accessibility bus cannot carry.
+    void nameForScreenReaders()
+    {
+        if (label_ == nullptr)
+            return;
+        const QString readable = ForScreenReaders(shown_.text);
+        label_->setAccessibleName(readable == shown_.text ? QString() : readable);
     }
 
     QLabel* textLabel() const
@@ -135,6 +148,10 @@ private:
                 (fits(room) ? fitting : tooMany) = kept;
             }
             showText(ElidedInMiddle(text_, fitting));
+            // Where not even the box around a bare ellipsis fits, as with a
+            // font that large, shortening gains nothing and loses the message.
+            if (fitting == 0 && !fits(room))
+                showText(text_);
         }
         const QRect frame = frameGeometry();
         const int left = qBound(available.left(), frame.left(),

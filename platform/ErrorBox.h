@@ -13,7 +13,8 @@ namespace platform {
 // its characters' direction nor any directional controls in it reorder the
 // rest. A long text is shortened in the middle before anything is laid out,
 // and further while it is too large for the screen, so that the box and its
-// OK button stay on the screen.
+// OK button stay on the screen; where no shortening makes it fit, the text
+// is kept as it was given.
 void ShowErrorBox(const QString& title, const QString& text, TextSpan quoted = {});
 
 }  // namespace platform

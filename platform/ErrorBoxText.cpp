@@ -2,6 +2,7 @@
 #include "platform/ErrorBoxText.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -10,8 +11,89 @@ namespace {
 constexpr QChar kEllipsis = u'\u2026';
 constexpr QChar kFirstStrongIsolate = u'\u2068';
 constexpr QChar kPopDirectionalIsolate = u'\u2069';
+constexpr QChar kPopDirectionalFormatting = u'\u202C';
+constexpr QChar kLineSeparator = QChar::LineSeparator;
+constexpr QChar kReplacement = QChar::ReplacementCharacter;
+constexpr QChar kSymbolForNull = u'\u2400';
+
+// What an opening directional control begins, and so which closing control
+// ends it.
+enum class Opened { Embedding, Isolate };
+
+bool OpensEmbedding(QChar c)
+{
+    // LRE, RLE, LRO, RLO.
+    return c == u'\u202A' || c == u'\u202B' || c == u'\u202D' || c == u'\u202E';
+}
+
+bool OpensIsolate(QChar c)
+{
+    // LRI, RLI, FSI.
+    return c == u'\u2066' || c == u'\u2067' || c == kFirstStrongIsolate;
+}
+
+// The characters the label breaks a line at, which to the bidirectional
+// algorithm also end a paragraph.
+bool BreaksLine(QChar c)
+{
+    return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator;
+}
+
+// `text` with every break the label lays out as one line separator, which
+// breaks the line as the label measured it without ending the paragraph:
+// a paragraph's end would end every isolate and embedding open before it.
+// CR LF is one break.
+QString WithLineSeparators(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;
+        result += BreaksLine(c) ? kLineSeparator : c;
+    }
+    return result;
+}
 
 }  // namespace
+
+QString WithDirectionContained(QStringView quoted)
+{
+    QString result;
+    result.reserve(quoted.size());
+    std::vector<Opened> open;
+    for (const QChar c : WithLineSeparators(quoted)) {
+        if (OpensEmbedding(c)) {
+            open.push_back(Opened::Embedding);
+        } else if (OpensIsolate(c)) {
+            open.push_back(Opened::Isolate);
+        } else if (c == kPopDirectionalFormatting) {
+            // A PDF closes an embedding only from inside it, never across an isolate.
+            if (open.empty() || open.back() != Opened::Embedding)
+                continue;
+            open.pop_back();
+        } else if (c == kPopDirectionalIsolate) {
+            // A PDI closes the innermost isolate and whatever is open inside it.
+            const auto isolate = std::find(open.rbegin(), open.rend(), Opened::Isolate);
+            if (isolate == open.rend())
+                continue;
+            open.erase(std::prev(isolate.base()), open.end());
+        } else if (c.direction() == QChar::DirB) {
+            // Other paragraph separators the label shows as a character.
+            result += kReplacement;
+            continue;
+        }
+        result += c;
+    }
+    // An isolate left open would take the pop around the quoted part for its
+    // own; an embedding left open ends with that pop.
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        if (*it == Opened::Isolate)
+            result += kPopDirectionalIsolate;
+    }
+    return result;
+}
 
 BoxText ElidedInMiddle(const BoxText& whole, qsizetype kept)
 {
@@ -46,11 +128,20 @@ BoxText ShortenedForTheBox(const BoxText& whole)
 
 QString Isolated(const BoxText& shown)
 {
+    const QStringView text(shown.text);
     const TextSpan quoted = shown.quoted;
     if (quoted.length <= 0)
-        return shown.text;
-    return shown.text.left(quoted.start) + kFirstStrongIsolate + shown.text.mid(quoted.start, quoted.length)
-           + kPopDirectionalIsolate + shown.text.mid(quoted.start + quoted.length);
+        return WithLineSeparators(text);
+    return WithLineSeparators(text.left(quoted.start)) + kFirstStrongIsolate
+           + WithDirectionContained(text.mid(quoted.start, quoted.length)) + kPopDirectionalIsolate
+           + WithLineSeparators(text.mid(quoted.start + quoted.length));
+}
+
+QString ForScreenReaders(const QString& text)
+{
+    QString readable = text;
+    readable.replace(QChar(u'\0'), kSymbolForNull);
+    return readable;
 }
 
 }  // namespace platform

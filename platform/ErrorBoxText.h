@@ -29,9 +29,23 @@ BoxText ElidedInMiddle(const BoxText& whole, qsizetype kept);
 // text, or kMostKeptAtEachEnd characters from either end.
 BoxText ShortenedForTheBox(const BoxText& whole);
 
-// The text as the box paints it: the quoted part between a first-strong
-// isolate and its pop, so that neither its characters' direction nor any
-// directional controls in it reorder the sentence around it.
+// `quoted` made safe to isolate: a directional control that closes nothing
+// opened inside it is dropped, an isolate it leaves open is closed at its end,
+// and a paragraph separator becomes a line separator where the label breaks
+// the line there and U+FFFD where it shows a character. Nothing in it can
+// then end the isolate around it or the direction of the sentence.
+QString WithDirectionContained(QStringView quoted);
+
+// The text as the box paints it: the quoted part, its direction contained,
+// between a first-strong isolate and its pop, so that neither its
+// characters' direction nor any directional controls in it reorder the
+// sentence around it. Every line break the label lays out, CR, LF, CR LF or
+// U+2029, is painted as a line separator.
 QString Isolated(const BoxText& shown);
+
+// `text` as a screen reader can be given it: the accessibility bus carries
+// no NUL and would cut the text short at the first, so each stands as the
+// symbol for null, U+2400.
+QString ForScreenReaders(const QString& text);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Form.h"
 
+#include "platform/BackingStoreHeadroom.h"
 #include "platform/Dispatch.h"
 #include "platform/OuterSizeKeeper.h"
 
@@ -41,6 +42,7 @@ bool IsUserInput(QEvent::Type type)
 TForm::TForm(QWidget* parent)
     : QWidget(parent, Qt::Window), outerSizeKeeper_(new OuterSizeKeeper(this))
 {
+    new BackingStoreHeadroom(this);
     // Input may reach the window before it is ever activated (no window
     // manager, or a click racing the activation); the handler runs first.
     qApp->installEventFilter(this);

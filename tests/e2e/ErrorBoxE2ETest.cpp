@@ -4,6 +4,7 @@
 
 #include "App.h"
 #include "AreaPixels.h"
+#include "DescriptorLimit.h"
 #include "Layout.h"
 #include "Screenshot.h"
 #include "Settle.h"
@@ -15,13 +16,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -73,56 +70,12 @@ Rgb MostFrequentColour(const QImage& shot)
     return {qRed(most), qGreen(most), qBlue(most)};
 }
 
-// The descriptors the process has open, and the lowest number it has free:
-// a limit at that number refuses every new descriptor.
-struct Descriptors {
-    int open = 0;
-    int lowestFree = 0;
-};
-
-Descriptors DescriptorsOf(pid_t pid)
-{
-    std::set<int> numbers;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
-        numbers.insert(std::stoi(entry.path().filename().string()));
-    Descriptors result;
-    result.open = int(numbers.size());
-    while (numbers.count(result.lowestFree) != 0)
-        ++result.lowestFree;
-    return result;
-}
-
-// The program as ProgramFixture starts it, except that UBSan's type check
-// reports and goes on: under a descriptor limit its runtime cannot open the
-// pipe through which it reads memory, and so takes every object whose type it
-// has not checked before for one with an invalid vptr. The test holds the
-// program's error output to those false reports alone.
-// The sanitizer reports in `errors` that are not the type check's false
-// reports under a descriptor limit, one a line.
-std::string UnexplainedReports(const std::string& errors)
-{
-    std::istringstream lines(errors);
-    std::string line;
-    std::string unexplained;
-    while (std::getline(lines, line)) {
-        const bool report = line.find("runtime error:") != std::string::npos
-                            || line.find("ERROR: AddressSanitizer") != std::string::npos
-                            || line.find("ERROR: LeakSanitizer") != std::string::npos;
-        if (report && line.find("does not point to an object of type") == std::string::npos)
-            unexplained += line + '\n';
-    }
-    return unexplained;
-}
-
 class ErrorBoxE2ETest : public ::testing::TestWithParam<WindowManager> {
 protected:
     void SetUp() override
     {
         session_ = std::make_unique<XSession>(GetParam());
-        Environment environment = kUserLocale;
-        const char* ubsan = std::getenv("UBSAN_OPTIONS");
-        environment["UBSAN_OPTIONS"] = std::string(ubsan != nullptr ? ubsan : "") + ":halt_on_error=0";
-        app_ = std::make_unique<App>(*session_, environment);
+        app_ = std::make_unique<App>(*session_, UnderDescriptorLimit(kUserLocale));
         app_->waitForScreenshot("a black drawing area", AreaIsBlack, 30s);
         app_->activate();
         atLoad_ = WaitForStill(*app_, ClientArea(*app_));
@@ -178,12 +131,7 @@ protected:
 
 TEST_P(ErrorBoxE2ETest, ATimerRefusedForWantOfDescriptorsShowsTheBoxAndTheProgramGoesOn)
 {
-    const pid_t pid = app_->pid();
-    const Descriptors before = DescriptorsOf(pid);
-    const int limit = std::min(before.open, before.lowestFree);
-    ASSERT_EQ(RunCommand({"prlimit", "--pid", std::to_string(pid), "--nofile=" + std::to_string(limit) + ":"},
-                         CurrentEnvironment(), 10s),
-              0);
+    LimitDescriptors(app_->pid(), 0);
 
     app_->click(kAutoButton.center());
     QImage boxShot;

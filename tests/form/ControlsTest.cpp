@@ -70,7 +70,21 @@ TEST_F(ControlsTest, OnlyAnEnabledButtonDeliversClicks)
         QTest::keyRelease(w, Qt::Key_Return);
     };
     const auto ctrlReturn = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return, Qt::ControlModifier); };
+    // Through the window, as the window system delivers keys: a press that
+    // comes again before any release is the key held down, flagged as a
+    // repeat or not.
+    const auto heldReturnUnflagged = [](QWidget* w) {
+        QTest::keyPress(w->window()->windowHandle(), Qt::Key_Return);
+        QTest::keyPress(w->window()->windowHandle(), Qt::Key_Return);
+        QTest::keyRelease(w->window()->windowHandle(), Qt::Key_Return);
+    };
+    const auto returnTwice = [](QWidget* w) {
+        QTest::keyClick(w->window()->windowHandle(), Qt::Key_Return);
+        QTest::keyClick(w->window()->windowHandle(), Qt::Key_Return);
+    };
     const Case cases[] = {
+        {"enabled, return held down with unflagged repeats", true, heldReturnUnflagged, 1},
+        {"enabled, return pressed twice", true, returnTwice, 2},
         {"enabled, mouse", true, mouse, 1},
         {"enabled, space", true, space, 1},
         {"enabled, return", true, returnKey, 1},

@@ -231,6 +231,10 @@ TEST_F(ErrorBoxTest, TheSentenceReadsLeftToRightWhateverTheQuotedTextHolds)
         {"right-to-left isolate", QString(u'\u2067') + "21", QStringLiteral("21")},
         {"Hebrew", hebrew, LeftToRightAsWritten(hebrewFromTheLeft)},
         {"Hebrew and digits", hebrew + " 42", LeftToRightAsWritten("42 " + hebrewFromTheLeft)},
+        {"a stray pop of an isolate", QString(u'\u2069') + u'\u202E' + "cba", QStringLiteral("abc")},
+        {"that pop at the end", QString("abc") + u'\u2069' + u'\u202E', QStringLiteral("abc")},
+        {"a stray pop of an embedding", QString(u'\u202C') + u'\u202E' + "cba", QStringLiteral("abc")},
+        {"an isolate left open", QString(u'\u2067') + "21", QStringLiteral("21")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,6 +249,33 @@ TEST_F(ErrorBoxTest, TheSentenceReadsLeftToRightWhateverTheQuotedTextHolds)
         ASSERT_TRUE(box.plainLabelPicture);
         EXPECT_EQ(DifferingPixels(box.textPicture, box.plainLabelPicture(NotAnInteger(c.seenAs))), 0);
     }
+}
+
+// A font so large that not even the box around a bare ellipsis fits on the
+// screen, as a desktop at a very high font resolution gives it: shortening
+// the text gains nothing, so the message is kept.
+TEST_F(ErrorBoxTest, AFontTooLargeForAnyBoxToFitKeepsTheMessage)
+{
+    constexpr int kHugePixelSize = 400;
+    const QFont usual = QApplication::font();
+    QFont huge = usual;
+    huge.setPixelSize(kHugePixelSize);
+    QApplication::setFont(huge);
+    const SeenBox box = clickFailing([] { platform::TextToInt(QStringLiteral("oops")); });
+    QApplication::setFont(usual);
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ(box.text, NotAnInteger(QStringLiteral("oops")));
+}
+
+// The accessibility bus carries no NUL: the label's name shows where each
+// stood, and its text stays the message.
+TEST_F(ErrorBoxTest, ANulInTheMessageDoesNotCutWhatAScreenReaderHears)
+{
+    const QString text = QString("ab") + QChar(u'\0') + "cd";
+    const SeenBox box = clickFailing([text] { platform::TextToInt(text); });
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ(box.text, NotAnInteger(text));
+    EXPECT_EQ(box.accessibleName, NotAnInteger(QString("ab") + u'\u2400' + "cd"));
 }
 
 TEST_F(ErrorBoxTest, AMessageThatFitsIsShownWhole)
