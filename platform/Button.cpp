@@ -3,6 +3,7 @@
 
 #include "platform/ClickFocus.h"
 #include "platform/Dispatch.h"
+#include "platform/ModalBlock.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -13,8 +14,9 @@ TButton::TButton(QWidget* parent) : TControl(parent)
 {
     connect(this, &QPushButton::clicked, this, [this] {
         // Qt gives a disabled button no click; this also covers a button
-        // disabled between the press and the release of a key.
-        if (!isEnabled() || !OnClick)
+        // disabled between the press and the release of a key. A screen
+        // reader's press reaches a button that a modal box blocks.
+        if (!isEnabled() || !OnClick || IsBlockedByModal(this))
             return;
         ClickFocus focus(this);
         const QPointer<TButton> self(this);
