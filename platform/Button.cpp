@@ -20,11 +20,9 @@ TButton::TButton(QWidget* parent) : TControl(parent)
             return;
         ClickFocus focus(this);
         const QPointer<TButton> self(this);
-        clicking_ = true;
         Dispatch(OnClick, this);
         if (self.isNull())
             return;
-        clicking_ = false;
         focus.Finish();
     });
 }
@@ -45,8 +43,11 @@ void TButton::keyPressEvent(QKeyEvent* event)
 
 bool TButton::focusNextPrevChild(bool next)
 {
-    if (clicking_ && !isEnabled())
+    // Qt asks this of the focused button as it disables it.
+    if (!isEnabled()) {
+        ClickFocus::FocusedButtonDisabled(this);
         return true;
+    }
     return TControl::focusNextPrevChild(next);
 }
 
