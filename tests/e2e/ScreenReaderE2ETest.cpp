@@ -25,19 +25,8 @@ constexpr const char* kNotification = "notification";
 constexpr const char* kShowing = "object:state-changed:showing";
 constexpr const char* kFocused = "object:state-changed:focused";
 
-class ScreenReaderE2ETest : public ::testing::Test {
+class ScreenReaderE2ETest : public AccessibleAppTest {
 protected:
-    void SetUp() override { app_ = std::make_unique<AccessibleApp>(kUserLocale); }
-
-    void TearDown() override
-    {
-        if (app_)
-            app_->finish();
-        app_.reset();
-    }
-
-    const ScreenReader& reader() const { return app_->reader(); }
-
     static bool Enabled(const AccessibleTree& tree, const char* button)
     {
         const Accessible* found = tree.find(kPushButton, button);
@@ -67,8 +56,6 @@ protected:
         app_->app().activate();
         reader().waitForTree("the focus on Start", [](const AccessibleTree& tree) { return Focused(tree, kStart); });
     }
-
-    std::unique_ptr<AccessibleApp> app_;
 };
 
 // The box is opened as a user would open it; a screen reader then presses
