@@ -5,6 +5,7 @@
 #include "fern/FernMap.h"
 #include "fern/FernState.h"
 #include "fern/PlaneWindow.h"
+#include "modes/StepAnnouncements.h"
 #include "platform/Conversions.h"
 #include "platform/Extended.h"
 #include "platform/Random.h"
@@ -45,6 +46,7 @@ void TForm1::Timer1Timer(QObject* /*Sender*/)
         FernState.auto_step = 1;
         FernState.point_count = WrappingIncrement(FernState.point_count);
         Edit1->SetText(platform::IntToText(FernState.point_count));
+        AnnounceMarkCount();
     } else {
         AutoStep();
     }

@@ -3,6 +3,7 @@
 #include "fern/FernMap.h"
 #include "fern/FernState.h"
 #include "fern/PlaneMapping.h"
+#include "modes/StepAnnouncements.h"
 #include "platform/Conversions.h"
 #include "platform/Random.h"
 #include "plot/Markers.h"
@@ -27,6 +28,7 @@ void TForm1::Button1Click(QObject* /*Sender*/)
     Button1->SetEnabled(false);
     Button3->SetEnabled(true);
     autobutton->SetEnabled(false);
+    AnnounceStart();
 }
 
 void TForm1::Button3Click(QObject* /*Sender*/)
@@ -54,6 +56,7 @@ void TForm1::Button3Click(QObject* /*Sender*/)
     y_cur->SetText(RealToText(FernState.pt_y));
     FernState.iter_count = WrappingIncrement(FernState.iter_count);
     iter_edit->SetText(IntToText(FernState.iter_count));
+    AnnounceTransform(r, map);
 }
 
 void TForm1::Button2Click(QObject* /*Sender*/)
@@ -63,4 +66,5 @@ void TForm1::Button2Click(QObject* /*Sender*/)
     DrawMarker(platform::clGreen, FernState.pt_x, FernState.pt_y);
     Timer1->SetEnabled(false);
     autobutton->SetEnabled(true);
+    AnnounceEnough();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/AccessibleRoles.h"
 
+#include "platform/Announcer.h"
 #include "platform/Bevel.h"
 #include "platform/Form.h"
 
@@ -17,6 +18,8 @@ QAccessibleInterface* LayerAccessible(const QString& /*className*/, QObject* obj
         return new QAccessibleWidget(form, QAccessible::Window);
     if (auto* bevel = dynamic_cast<TBevel*>(object))
         return new QAccessibleWidget(bevel, QAccessible::Grouping);
+    if (auto* announcement = dynamic_cast<Announcement*>(object))
+        return new QAccessibleWidget(announcement, QAccessible::Notification);
     return nullptr;
 }
 

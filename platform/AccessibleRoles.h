@@ -4,7 +4,7 @@
 namespace platform {
 
 // Tells screen readers what the layer's widgets are: a form is a window, a
-// bevel only groups the controls it frames.
+// bevel only groups the controls it frames, an announcement is a notification.
 void InstallAccessibleRoles();
 
 }  // namespace platform

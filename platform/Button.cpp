@@ -4,6 +4,7 @@
 #include "platform/ClickFocus.h"
 #include "platform/Dispatch.h"
 #include "platform/HeldKeys.h"
+#include "platform/ModalBlock.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -15,16 +16,15 @@ TButton::TButton(QWidget* parent) : TControl(parent)
     WatchHeldKeys();
     connect(this, &QPushButton::clicked, this, [this] {
         // Qt gives a disabled button no click; this also covers a button
-        // disabled between the press and the release of a key.
-        if (!isEnabled() || !OnClick)
+        // disabled between the press and the release of a key. A screen
+        // reader's press reaches a button that a modal box blocks.
+        if (!isEnabled() || !OnClick || IsBlockedByModal(this))
             return;
         ClickFocus focus(this);
         const QPointer<TButton> self(this);
-        clicking_ = true;
         Dispatch(OnClick, this);
         if (self.isNull())
             return;
-        clicking_ = false;
         focus.Finish();
     });
 }
@@ -61,8 +61,11 @@ void TButton::keyReleaseEvent(QKeyEvent* event)
 
 bool TButton::focusNextPrevChild(bool next)
 {
-    if (clicking_ && !isEnabled())
+    // Qt asks this of the focused button as it disables it.
+    if (!isEnabled()) {
+        ClickFocus::FocusedButtonDisabled(this);
         return true;
+    }
     return TControl::focusNextPrevChild(next);
 }
 

@@ -24,12 +24,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    // Qt moves the focus on as soon as a handler disables its own button;
-    // while the click is handled it stays, to be placed once the handler is done.
+    // Qt moves the focus on to the next control, often a field, as soon as
+    // the focused button is disabled; ClickFocus places it on a button instead.
     bool focusNextPrevChild(bool next) override;
-
-private:
-    bool clicking_ = false;
 };
 
 }  // namespace platform

@@ -23,28 +23,71 @@ bool CanTakeFocus(const QWidget* widget)
     return widget->isEnabled() && widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus);
 }
 
+// The clicks being handled now, innermost last.
+std::vector<const QWidget*>& WindowsClicked()
+{
+    static std::vector<const QWidget*> windows;
+    return windows;
+}
+
+// Moves the focus off `disabled`: to the nearest button before it that can
+// take it, else the nearest after it, else the next control as Qt would but
+// without selecting a field's text.
+void MoveFocusOff(QPushButton* disabled)
+{
+    QWidget* window = disabled->window();
+    const std::vector<QPushButton*> buttons = ButtonsInFocusOrder(window);
+    const auto self = std::find(buttons.begin(), buttons.end(), disabled);
+    if (self != buttons.end()) {
+        const auto before = std::find_if(std::make_reverse_iterator(self), buttons.rend(), CanTakeFocus);
+        if (before != buttons.rend()) {
+            (*before)->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        const auto after = std::find_if(std::next(self), buttons.end(), CanTakeFocus);
+        if (after != buttons.end()) {
+            (*after)->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    for (QWidget* w = disabled->nextInFocusChain(); w != nullptr && w != disabled; w = w->nextInFocusChain()) {
+        if (w->window() == window && CanTakeFocus(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    disabled->clearFocus();
+}
+
 }  // namespace
 
-ClickFocus::ClickFocus(QPushButton* button) : button_(button), hadFocus_(button->hasFocus())
+ClickFocus::ClickFocus(QPushButton* button)
+    : button_(button), window_(button->window()), clickedWindow_(button->window()), hadFocus_(button->hasFocus())
 {
-    if (!hadFocus_)
-        return;
+    WindowsClicked().push_back(clickedWindow_);
     for (QPushButton* other : ButtonsInFocusOrder(button->window())) {
         if (other->isEnabled())
             enabledBefore_.emplace_back(other);
     }
 }
 
+ClickFocus::~ClickFocus()
+{
+    auto& windows = WindowsClicked();
+    windows.erase(std::find(windows.rbegin(), windows.rend(), clickedWindow_).base() - 1);
+}
+
 void ClickFocus::Finish()
 {
-    if (!hadFocus_ || button_.isNull())
+    if (button_.isNull() || window_.isNull())
         return;
-    QWidget* window = button_->window();
-    // The handler may have put the focus somewhere on purpose.
-    if (QWidget* focus = window->focusWidget(); focus != nullptr && focus != button_)
+    auto* focus = qobject_cast<QPushButton*>(window_->focusWidget());
+    // The handler may have put the focus somewhere on purpose, and a click
+    // on a button without the focus leaves it where the user has it.
+    const bool ours = focus != nullptr && ((hadFocus_ && focus == button_) || !focus->isEnabled());
+    if (!ours)
         return;
-    const std::vector<QPushButton*> buttons = ButtonsInFocusOrder(window);
-    for (QPushButton* other : buttons) {
+    for (QPushButton* other : ButtonsInFocusOrder(window_)) {
         const bool wasEnabled =
             std::find(enabledBefore_.begin(), enabledBefore_.end(), other) != enabledBefore_.end();
         if (!wasEnabled && CanTakeFocus(other)) {
@@ -52,29 +95,15 @@ void ClickFocus::Finish()
             return;
         }
     }
-    if (button_->isEnabled())
-        return;
-    const auto self = std::find(buttons.begin(), buttons.end(), button_.data());
-    if (self != buttons.end()) {
-        // Backwards from the button, wrapping round.
-        const std::size_t at = static_cast<std::size_t>(self - buttons.begin());
-        for (std::size_t step = 1; step < buttons.size(); ++step) {
-            QPushButton* other = buttons[(at + buttons.size() - step) % buttons.size()];
-            if (CanTakeFocus(other)) {
-                other->setFocus(Qt::TabFocusReason);
-                return;
-            }
-        }
-    }
-    // No button is left to take it: the next control, as Qt would, but
-    // without selecting a field's text.
-    for (QWidget* w = button_->nextInFocusChain(); w != nullptr && w != button_; w = w->nextInFocusChain()) {
-        if (w->window() == window && CanTakeFocus(w)) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    button_->clearFocus();
+    if (!focus->isEnabled())
+        MoveFocusOff(focus);
+}
+
+void ClickFocus::FocusedButtonDisabled(QPushButton* button)
+{
+    const auto& windows = WindowsClicked();
+    if (std::find(windows.begin(), windows.end(), button->window()) == windows.end())
+        MoveFocusOff(button);
 }
 
 }  // namespace platform

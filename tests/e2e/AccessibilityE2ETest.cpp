@@ -30,21 +30,7 @@ constexpr double kPixelsPerUnit = 50.0;
 constexpr double kGridTolerance = 1e-9;
 
 // The program as a screen reader sees it.
-class AccessibilityE2ETest : public ::testing::Test {
-protected:
-    void SetUp() override { app_ = std::make_unique<AccessibleApp>(kUserLocale); }
-
-    void TearDown() override
-    {
-        if (app_)
-            app_->finish();
-        app_.reset();
-    }
-
-    const ScreenReader& reader() const { return app_->reader(); }
-
-    std::unique_ptr<AccessibleApp> app_;
-};
+using AccessibilityE2ETest = AccessibleAppTest;
 
 bool OnThePixelGrid(double coordinate)
 {

@@ -6,6 +6,8 @@
 #include "ScreenReader.h"
 #include "XSession.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 
@@ -39,6 +41,23 @@ private:
     std::unique_ptr<AccessibilityBus> bus_;
     std::unique_ptr<App> app_;
     std::unique_ptr<ScreenReader> reader_;
+};
+
+// A test of the program with a screen reader attached, in the user's locale.
+class AccessibleAppTest : public ::testing::Test {
+protected:
+    void SetUp() override { app_ = std::make_unique<AccessibleApp>(kUserLocale); }
+
+    void TearDown() override
+    {
+        if (app_)
+            app_->finish();
+        app_.reset();
+    }
+
+    const ScreenReader& reader() const { return app_->reader(); }
+
+    std::unique_ptr<AccessibleApp> app_;
 };
 
 }  // namespace e2e

@@ -54,6 +54,9 @@ public:
     // buses; `application`: its accessible name.
     ScreenReader(Environment environment, std::string application);
 
+    // What reaches the application's buses, for other clients of them.
+    const Environment& environment() const { return environment_; }
+
     AccessibleTree tree() const;
     // Performs the press action of the one object of that role and name.
     void press(const std::string& role, const std::string& name) const;

@@ -12,9 +12,15 @@
   atspi_driver.py set APP ROLE NAME TEXT
       replaces the text of the one object of that role and name through its
       editable text, as a screen reader's editing does
+  atspi_driver.py listen EVENT...
+      listens for the AT-SPI events of those types from every application,
+      as a screen reader does: prints "ATSPI-READY" once it is registered,
+      then a line "ATSPI-EVENT " followed by JSON for each event (its type,
+      the source's role and name, detail1 and the application's name), until
+      it is killed
 
-Both wait up to --timeout seconds for the application to show a window with
-controls in it. Exit status 0 on success, 1 with a message on stderr
+The others wait up to --timeout seconds for the application to show a window
+with controls in it. Exit status 0 on success, 1 with a message on stderr
 otherwise.
 """
 
@@ -120,6 +126,25 @@ def press(application, role, name):
     raise RuntimeError(f"{role} {name!r} has no press action")
 
 
+def listen(event_types):
+    def report(event):
+        try:
+            source = event.source
+            # Names are cached, and a name change need not say the new name.
+            source.clearCache()
+            line = {"type": event.type, "role": source.getRoleName(), "name": source.name,
+                    "detail1": event.detail1,
+                    "application": event.host_application.name if event.host_application else ""}
+        except Exception as error:  # a source gone by now
+            line = {"type": event.type, "error": str(error)}
+        print("ATSPI-EVENT " + json.dumps(line, ensure_ascii=True), flush=True)
+
+    for event_type in event_types:
+        pyatspi.Registry.registerEventListener(report, event_type)
+    print("ATSPI-READY", flush=True)
+    pyatspi.Registry.start()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--timeout", type=float, default=20.0)
@@ -135,9 +160,14 @@ def main():
     set_command.add_argument("role")
     set_command.add_argument("name")
     set_command.add_argument("text")
+    listen_command = commands.add_parser("listen")
+    listen_command.add_argument("events", nargs="+")
     arguments = parser.parse_args()
 
     try:
+        if arguments.command == "listen":
+            listen(arguments.events)
+            return 0
         application = find_application(arguments.application, arguments.timeout)
         if arguments.command == "dump":
             dump(application)

@@ -122,4 +122,58 @@ TEST_F(FocusTest, AClickOnAButtonWithoutTheFocusLeavesTheFocusAlone)
     EXPECT_EQ(QApplication::focusWidget(), form().Edit2);
 }
 
+// A screen reader presses a button that has no focus, and its handler
+// disables the focused one; or the program disables it outside any click.
+// The focus goes to a button, as after the same press from the keyboard,
+// never to Clear and never into a field, so that the next key replaces no
+// text.
+TEST_F(FocusTest, WhenTheFocusedButtonIsDisabledTheFocusGoesToAButton)
+{
+    platform::SetErrorBoxForTesting([](const QString&, const QString&) {});
+    struct Case {
+        const char* name;
+        ButtonState from;
+        const char* interval;
+        TButton* TForm1::*focused;
+        TButton* TForm1::*pressed;  // none: the program disables the focused button
+        ButtonState to;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"Enough pressed, Transform focused", ButtonState::Manual, "0", &TForm1::Button3, &TForm1::Button2,
+         ButtonState::Idle, "Start"},
+        {"Auto pressed, Start focused", ButtonState::Idle, "0", &TForm1::Button1, &TForm1::autobutton,
+         ButtonState::Auto, "Enough"},
+        {"a failed Auto pressed, Start focused", ButtonState::Idle, "soon", &TForm1::Button1, &TForm1::autobutton,
+         ButtonState::AutoFailed, "Enough"},
+        {"Start pressed, Auto focused", ButtonState::Idle, "0", &TForm1::autobutton, &TForm1::Button1,
+         ButtonState::Manual, "Transform"},
+        {"Start pressed, Enough focused", ButtonState::Idle, "0", &TForm1::Button2, &TForm1::Button1,
+         ButtonState::Manual, "Enough"},
+        {"Transform disabled outside a click", ButtonState::Manual, "0", &TForm1::Button3, nullptr,
+         ButtonState::Other, "Enough"},
+        {"Start disabled outside a click", ButtonState::Idle, "0", &TForm1::Button1, nullptr,
+         ButtonState::AutoFailed, "Enough"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm1& f = form();
+        enter(c.from);
+        f.iter_edit->setText(QStringLiteral("15"));
+        f.Edit2->setText(QString::fromLatin1(c.interval));
+        (f.*c.focused)->setFocus(Qt::TabFocusReason);
+        if (c.pressed != nullptr)
+            (f.*c.pressed)->click();
+        else
+            (f.*c.focused)->SetEnabled(false);
+        EXPECT_EQ(state(), c.to);
+        EXPECT_EQ(focusName(), c.focus);
+        EXPECT_EQ(fieldsWithSelectedText(), "");
+        press(Qt::Key_7);
+        EXPECT_EQ(f.iter_edit->Text(), QStringLiteral("15")) << "a key replaced the trajectory length";
+        (f.*c.focused)->SetEnabled(true);
+        f.Button2->click();
+    }
+}
+
 }  // namespace
