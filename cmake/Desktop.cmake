@@ -1,12 +1,11 @@
 # SPDX-License-Identifier: MIT
 # What the program installs beside itself: the menu entry, the icons, the
-# software centre's metadata, the manual page and the Debian documentation.
+# software centre's metadata and the manual page. A distribution's package
+# adds its own changelog and copyright (Debian's are in debian/).
 # Every file that names a version or a date is configured from the release
 # facts in the top-level CMakeLists.txt.
 
 set(ZORVI1_APP_ID org.zorvi1.Zorvi1)
-set(ZORVI1_MAINTAINER "zorvi1 developers <zorvi1@example.org>"
-    CACHE STRING "Maintainer field of the Debian package and its changelog")
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(generated_dir ${CMAKE_BINARY_DIR}/packaging)
 
@@ -39,43 +38,6 @@ configure_file(${packaging_dir}/${ZORVI1_APP_ID}.metainfo.xml.in
 install(FILES ${generated_dir}/${ZORVI1_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# Debian's changelog wants the date as RFC 2822 gives it, weekday and all.
-execute_process(COMMAND date -u -R -d ${ZORVI1_RELEASE_DATE}
-                OUTPUT_VARIABLE ZORVI1_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
-                COMMAND_ERROR_IS_FATAL ANY)
+# Installed as it is: packaging tools compress manual pages themselves.
 configure_file(${packaging_dir}/zorvi1.1 ${generated_dir}/zorvi1.1 @ONLY)
-# The release note as a changelog entry's lines: within 80 columns, the
-# continuation lines indented under the bullet.
-string(REGEX MATCHALL "[^ ]+" words "${ZORVI1_RELEASE_NOTE}")
-set(ZORVI1_RELEASE_NOTE_WRAPPED "")
-set(line "")
-foreach(word IN LISTS words)
-  string(LENGTH "${line} ${word}" length)
-  if(line STREQUAL "")
-    set(line "${word}")
-  elseif(length GREATER 74)
-    string(APPEND ZORVI1_RELEASE_NOTE_WRAPPED "${line}\n    ")
-    set(line "${word}")
-  else()
-    string(APPEND line " ${word}")
-  endif()
-endforeach()
-string(APPEND ZORVI1_RELEASE_NOTE_WRAPPED "${line}")
-configure_file(${packaging_dir}/changelog.in ${generated_dir}/changelog @ONLY)
-configure_file(${packaging_dir}/copyright ${generated_dir}/copyright @ONLY)
-
-# Compressed as Debian does: the most, and without a time stamp, so that every
-# build gives the same bytes.
-find_program(GZIP_PROGRAM gzip REQUIRED)
-set(gzipped)
-foreach(file IN ITEMS zorvi1.1 changelog)
-  add_custom_command(OUTPUT ${generated_dir}/${file}.gz
-    COMMAND ${GZIP_PROGRAM} -9 -n -f -k ${generated_dir}/${file}
-    DEPENDS ${generated_dir}/${file}
-    VERBATIM)
-  list(APPEND gzipped ${generated_dir}/${file}.gz)
-endforeach()
-add_custom_target(zorvi1_docs ALL DEPENDS ${gzipped})
-install(FILES ${generated_dir}/zorvi1.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${generated_dir}/changelog.gz ${generated_dir}/copyright
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${generated_dir}/zorvi1.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

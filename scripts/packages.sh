@@ -35,8 +35,9 @@ TEST_PACKAGES=(
   libx11-dev            # their screenshots and window lookups
   desktop-file-utils    # desktop-file-validate, for the menu entry
   appstream             # appstreamcli, for the AppStream metadata
-  dpkg-dev              # dpkg-shlibdeps, which cpack asks for the package's dependencies
-  file                  # which cpack uses to find the binaries to ask about
+  dpkg-dev              # dpkg-buildpackage, which builds the source and binary packages
+  debhelper             # dh, which debian/rules builds them with
+  python3-xlib          # the autopkgtest's clicks and screenshots, run against the package
   dbus                  # dbus-daemon and dbus-send: the accessibility tests' private session bus
   at-spi2-core          # at-spi-bus-launcher and the registry: the bus a screen reader uses
   python3-pyatspi       # the screen reader's side of it, driven from the system's Python

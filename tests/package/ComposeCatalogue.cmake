@@ -1,18 +1,21 @@
 # SPDX-License-Identifier: MIT
-# Installs the build tree BUILD_DIR into a folder of its own under WORK_DIR, as
-# a package would lay it out, and composes a software catalogue from it with
-# APPSTREAMCLI, as the catalogue builders of software centres do. Fails unless
-# the component comes out with its cached icons and without an error.
+# Unpacks the binary package in PACKAGE_DIR into a folder of its own under
+# WORK_DIR and composes a software catalogue from it with APPSTREAMCLI, as the
+# catalogue builders of software centres do. Fails unless the component comes
+# out with its cached icons and without an error.
+file(GLOB debs "${PACKAGE_DIR}/zorvi1_*.deb")
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "${count} zorvi1 packages in ${PACKAGE_DIR}")
+endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
 set(root "${WORK_DIR}/root")
 set(result "${WORK_DIR}/result")
-set(ENV{DESTDIR} "${root}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix /usr
-                OUTPUT_QUIET RESULT_VARIABLE status)
+execute_process(COMMAND dpkg-deb --extract ${debs} "${root}" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "installing into ${root} failed (${status})")
+  message(FATAL_ERROR "unpacking into ${root} failed (${status})")
 endif()
-unset(ENV{DESTDIR})
 
 execute_process(COMMAND "${APPSTREAMCLI}" compose --no-net --no-color --origin zorvi1
                         --print-report=full --result-root=${result} ${root}

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "App.h"
+#include "E2EPaths.h"
 #include "Subprocess.h"
 #include "XSession.h"
 
@@ -25,15 +26,18 @@ using namespace std::chrono_literals;
 const std::string kAppId = ZORVI1_APP_ID;
 constexpr auto kCommandTimeout = 60s;
 
-// The path of the one .deb that the fixture step made.
+// The path of the one zorvi1 package that the fixture step made, beside its
+// debug symbols' package.
 fs::path DebFile()
 {
     std::vector<fs::path> debs;
-    for (const auto& entry : fs::directory_iterator(ZORVI1_DEB_DIR))
-        if (entry.path().extension() == ".deb")
+    for (const auto& entry : fs::directory_iterator(ZORVI1_DEB_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("zorvi1_") && entry.path().extension() == ".deb")
             debs.push_back(entry.path());
+    }
     if (debs.size() != 1)
-        throw std::runtime_error(std::to_string(debs.size()) + " packages in " ZORVI1_DEB_DIR);
+        throw std::runtime_error(std::to_string(debs.size()) + " zorvi1 packages in " ZORVI1_DEB_DIR);
     return debs.front();
 }
 
@@ -109,8 +113,9 @@ const std::string kDesktopEntry = "usr/share/applications/" + kAppId + ".desktop
 const std::string kMetainfo = "usr/share/metainfo/" + kAppId + ".metainfo.xml";
 const std::string kScalableIcon = "usr/share/icons/hicolor/scalable/apps/" + kAppId + ".svg";
 const std::string kCopyright = "usr/share/doc/zorvi1/copyright";
-const std::string kChangelog = "usr/share/doc/zorvi1/changelog.gz";
+const std::string kChangelog = "usr/share/doc/zorvi1/changelog.Debian.gz";
 const std::string kManualPage = "usr/share/man/man1/zorvi1.1.gz";
+const std::string kLintianOverrides = "usr/share/lintian/overrides/zorvi1";
 constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
 
 std::string IconPath(int size)
@@ -132,7 +137,6 @@ TEST(DebPackageControl, FieldsNameAnEducationPackageForThisMachine)
         std::string expected;
     } rows[] = {
         {"Package", "zorvi1"},
-        {"Version", ZORVI1_VERSION},
         {"Section", "education"},
         {"Architecture", architecture},
         {"Recommends", "qt6-wayland"},
@@ -143,6 +147,8 @@ TEST(DebPackageControl, FieldsNameAnEducationPackageForThisMachine)
     }
     EXPECT_NE(ControlField("Maintainer").find('@'), std::string::npos)
         << "a maintainer with an address";
+    EXPECT_TRUE(ControlField("Version").starts_with(ZORVI1_VERSION "-"))
+        << "the upstream version with a Debian revision: " << ControlField("Version");
 }
 
 TEST(DebPackageControl, DependsOnTheLibrariesAndTheWindowsFontOnly)
@@ -162,8 +168,8 @@ TEST(DebPackageControl, DependsOnTheLibrariesAndTheWindowsFontOnly)
 
 TEST_F(ExtractedDebTest, HoldsTheProgramItsDesktopFilesAndItsDocumentation)
 {
-    std::set<std::string> expected{kProgram,  kDesktopEntry, kMetainfo,  kScalableIcon,
-                                   kCopyright, kChangelog,    kManualPage};
+    std::set<std::string> expected{kProgram,   kDesktopEntry, kMetainfo,  kScalableIcon,
+                                   kCopyright, kChangelog,    kManualPage, kLintianOverrides};
     for (int size : kIconSizes)
         expected.insert(IconPath(size));
     EXPECT_EQ(RegularFiles(root_), expected);
@@ -207,8 +213,9 @@ std::string FirstLineOfGzipped(const fs::path& path)
 
 TEST_F(ExtractedDebTest, DocumentsNameThisVersionAndTheLicence)
 {
-    EXPECT_EQ(FirstLineOfGzipped(root_ / kChangelog),
-              "zorvi1 (" ZORVI1_VERSION ") unstable; urgency=medium");
+    const std::string heading = FirstLineOfGzipped(root_ / kChangelog);
+    EXPECT_TRUE(heading.starts_with("zorvi1 (" ZORVI1_VERSION "-")) << heading;
+    EXPECT_TRUE(heading.ends_with(") unstable; urgency=medium")) << heading;
     const auto manual = RunTool({"gzip", "-dc", (root_ / kManualPage).string()});
     ASSERT_EQ(manual.status, 0) << manual.output;
     EXPECT_NE(manual.output.find("\n.TH ZORVI1 1 "), std::string::npos) << manual.output;
@@ -298,6 +305,35 @@ TEST_F(ThrowawayRootTest, InstallsRunsAndPurgesWithDpkg)
     EXPECT_TRUE(status.empty() || status.ends_with("not-installed")) << "dpkg --purge left " << status;
     EXPECT_FALSE(fs::exists(root_ / kProgram));
     EXPECT_FALSE(fs::exists(root_ / kDesktopEntry));
+}
+
+// The end-to-end harness runs the program that ZORVI1_BINARY names, which is
+// how the tests reach a packaged one.
+TEST(ProgramUnderTest, IsTheOneTheEnvironmentNamesOrElseTheBuildTreesOne)
+{
+    const char* const before = getenv("ZORVI1_BINARY");
+    const std::string saved = before != nullptr ? before : "";
+    const struct {
+        const char* name;
+        const char* value;  // nullptr: unset
+        std::string expected;
+    } rows[] = {
+        {"unset", nullptr, ZORVI1_BINARY},
+        {"empty", "", ZORVI1_BINARY},
+        {"an installed program", "/usr/bin/zorvi1", "/usr/bin/zorvi1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.value == nullptr)
+            unsetenv("ZORVI1_BINARY");
+        else
+            setenv("ZORVI1_BINARY", row.value, 1);
+        EXPECT_EQ(ProgramUnderTest(), row.expected);
+    }
+    if (before != nullptr)
+        setenv("ZORVI1_BINARY", saved.c_str(), 1);
+    else
+        unsetenv("ZORVI1_BINARY");
 }
 
 }  // namespace
