@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "platform/OuterSizeKeeper.h"
 
+#include "platform/ClientScroller.h"
+
 #include <QEvent>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 namespace platform {
 
-OuterSizeKeeper::OuterSizeKeeper(QWidget* window) : QObject(window), window_(window)
+OuterSizeKeeper::OuterSizeKeeper(QWidget* window)
+    : QObject(window), window_(window), scroller_(new ClientScroller(window))
 {
     window->installEventFilter(this);
 }
@@ -69,7 +73,27 @@ void OuterSizeKeeper::fit()
         return;
     fitted_ = true;
     margins_ = margins;
-    resizeClient(outerSize_.shrunkBy(margins).expandedTo(smallestClientSize()));
+    const QSize wanted = outerSize_.shrunkBy(margins).expandedTo(smallestClientSize());
+    const QScreen* screen = window_->screen();
+    const QRect available = screen == nullptr ? QRect() : screen->availableGeometry();
+    const QSize room = available.size().shrunkBy(margins);
+    if (available.isEmpty() || (wanted.width() <= room.width() && wanted.height() <= room.height())) {
+        resizeClient(wanted);
+        return;
+    }
+    scroller_->Enable(smallestClientSize());
+    fitInside(available, wanted.boundedTo(room));
+}
+
+void OuterSizeKeeper::fitInside(const QRect& available, QSize client)
+{
+    const QSize frame = client.grownBy(margins_);
+    const QPoint corner = window_->frameGeometry().topLeft();
+    const QPoint inside(qBound(available.left(), corner.x(), available.right() + 1 - frame.width()),
+                        qBound(available.top(), corner.y(), available.bottom() + 1 - frame.height()));
+    resizeClient(client);
+    if (inside != corner)
+        window_->move(inside);
 }
 
 void OuterSizeKeeper::resizeClient(QSize size)
@@ -81,6 +105,8 @@ void OuterSizeKeeper::resizeClient(QSize size)
 
 QSize OuterSizeKeeper::smallestClientSize() const
 {
+    if (scroller_->Enabled())
+        return scroller_->PageSize();
     const QRect children = window_->childrenRect();
     if (children.isEmpty())
         return {0, 0};

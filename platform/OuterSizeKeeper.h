@@ -9,6 +9,8 @@ class QWidget;
 
 namespace platform {
 
+class ClientScroller;
+
 // Keeps a top-level window's outer size, frame and title bar included, at the
 // one its layout asks for. The frame is only known once the window manager has
 // framed the window, at the latest when the window is first exposed, so the
@@ -31,8 +33,12 @@ private:
     void resizeClient(QSize size);
     // The client size that holds every control where the layout put it.
     QSize smallestClientSize() const;
+    // Keeps the window, its frame included, inside the screen's available
+    // area; the client size it gets is `client` or less.
+    void fitInside(const QRect& available, QSize client);
 
     QWidget* window_;
+    ClientScroller* scroller_;
     QSize outerSize_;
     QSize given_;
     QMargins margins_;
