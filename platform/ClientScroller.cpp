@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStyle>
 #include <QWidget>
 
 #include <vector>
@@ -56,12 +57,31 @@ void ClientScroller::Enable(QSize pageSize)
         control->setVisible(shown);
     }
     area_->setWidget(page_);
+    // A page that paints no background of its own is repainted whole when it
+    // scrolls, not shifted on screen: at a fractional device-pixel ratio the
+    // shift is rounded and leaves a seam.
+    page_->setAutoFillBackground(false);
     area_->setGeometry(window_->rect());
     area_->show();
     if (focus != nullptr)
         focus->setFocus(Qt::OtherFocusReason);
     window_->installEventFilter(this);
     qApp->installEventFilter(this);
+}
+
+QSize ClientScroller::ClientSizeFor(QSize page, QSize room) const
+{
+    const int bar = window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window_);
+    QSize size = page;
+    bool vertical = size.height() > room.height();
+    if (vertical)
+        size.rwidth() += bar;
+    if (size.width() > room.width()) {
+        size.rheight() += bar;
+        if (!vertical && size.height() > room.height())
+            size.rwidth() += bar;
+    }
+    return size.boundedTo(room);
 }
 
 bool ClientScroller::eventFilter(QObject* watched, QEvent* event)

@@ -26,6 +26,9 @@ public:
     bool Enabled() const { return area_ != nullptr; }
     // The page's size; empty until enabled.
     QSize PageSize() const;
+    // The client size, at most `room`, that shows as much of a page of
+    // `page` as fits, with room for the scroll bars it needs.
+    QSize ClientSizeFor(QSize page, QSize room) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
+
 namespace platform {
 
 OuterSizeKeeper::OuterSizeKeeper(QWidget* window)
@@ -81,8 +83,12 @@ void OuterSizeKeeper::fit()
         resizeClient(wanted);
         return;
     }
+    // Each edge of the frame and of the client area is rounded to device
+    // pixels on its own, which may take a pixel more than the sum of their
+    // sizes at a fractional device-pixel ratio.
+    const int slack = window_->devicePixelRatioF() == std::floor(window_->devicePixelRatioF()) ? 0 : 1;
     scroller_->Enable(smallestClientSize());
-    fitInside(available, wanted.boundedTo(room));
+    fitInside(available, scroller_->ClientSizeFor(wanted, room - QSize(slack, slack)));
 }
 
 void OuterSizeKeeper::fitInside(const QRect& available, QSize client)

@@ -485,6 +485,14 @@ QImage XSession::grabScreen() const
     return grab(QRect(QPoint(0, 0), screenSize_));
 }
 
+void XSession::setResources(const std::string& resources) const
+{
+    XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    int(resources.size()));
+    XSync(display_, False);
+}
+
 void XSession::xdotool(const std::vector<std::string>& arguments) const
 {
     std::vector<std::string> argv{"xdotool"};

@@ -100,6 +100,10 @@ public:
     // look at.
     void killServer();
 
+    // Replaces the server's resource database, as xrdb does: clients
+    // started afterwards read it ("Xft.dpi: 144\n").
+    void setResources(const std::string& resources) const;
+
     // Runs xdotool with `arguments` against this server; throws on failure.
     void xdotool(const std::vector<std::string>& arguments) const;
 
