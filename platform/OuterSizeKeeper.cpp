@@ -75,24 +75,37 @@ void OuterSizeKeeper::fit()
         return;
     fitted_ = true;
     margins_ = margins;
-    const QSize wanted = outerSize_.shrunkBy(margins).expandedTo(smallestClientSize());
+    const QSize wanted = outerSize_.shrunkBy(margins);
+    const QSize layout = smallestClientSize();
+    const auto within = [](QSize size, QSize bound) {
+        return size.width() <= bound.width() && size.height() <= bound.height();
+    };
+    const bool layoutFits = within(layout, wanted);
     const QScreen* screen = window_->screen();
     const QRect available = screen == nullptr ? QRect() : screen->availableGeometry();
-    const QSize room = available.size().shrunkBy(margins);
-    if (available.isEmpty() || (wanted.width() <= room.width() && wanted.height() <= room.height())) {
+    if (layoutFits && (available.isEmpty() || within(wanted, available.size().shrunkBy(margins)))) {
         resizeClient(wanted);
         return;
     }
     // Each edge of the frame and of the client area is rounded to device
-    // pixels on its own, which may take a pixel more than the sum of their
-    // sizes at a fractional device-pixel ratio.
+    // pixels on its own, which at a fractional device-pixel ratio may take a
+    // pixel more than their sizes add up to.
     const int slack = window_->devicePixelRatioF() == std::floor(window_->devicePixelRatioF()) ? 0 : 1;
-    scroller_->Enable(smallestClientSize());
-    fitInside(available, scroller_->ClientSizeFor(wanted, room - QSize(slack, slack)));
+    const QRect usable = available.adjusted(0, 0, -slack, -slack);
+    const QSize room = available.isEmpty() ? wanted : usable.size().shrunkBy(margins);
+    scroller_->Enable(layout);
+    // A frame larger than the layout was designed for keeps the outer size
+    // and lets the layout scroll by the difference; a screen too small for
+    // the window gives it what room the scroll bars need.
+    fitInside(usable, layoutFits ? scroller_->ClientSizeFor(wanted, room) : wanted.boundedTo(room));
 }
 
 void OuterSizeKeeper::fitInside(const QRect& available, QSize client)
 {
+    if (available.isEmpty()) {
+        resizeClient(client);
+        return;
+    }
     const QSize frame = client.grownBy(margins_);
     const QPoint corner = window_->frameGeometry().topLeft();
     const QPoint inside(qBound(available.left(), corner.x(), available.right() + 1 - frame.width()),

@@ -79,9 +79,7 @@ class SmallScreenE2ETest : public ::testing::TestWithParam<SmallScreen> {
 protected:
     void SetUp() override
     {
-        session_ = std::make_unique<XSession>(GetParam().manager, GetParam().screen);
-        if (*GetParam().resources != '\0')
-            session_->setResources(GetParam().resources);
+        session_ = std::make_unique<XSession>(GetParam().manager, GetParam().screen, GetParam().resources);
         app_ = std::make_unique<App>(*session_, kUserLocale);
     }
 
@@ -143,9 +141,12 @@ TEST_P(SmallScreenE2ETest, TheWindowStaysOnTheScreenAndAControlTheKeyboardReache
         << Text(ClientArea(*app_));
 
     app_->click(autoCentre);
-    app_->waitForScreenshot(
-        "a green mark of automatic mode on the drawing area",
-        [&](const QImage& image) { return CountOfColour(image.copy(*area), kGreen) > 0; }, 20s);
+    WaitFor("a green mark of automatic mode on the drawing area", [&] {
+        if (!app_->running())
+            throw std::runtime_error("the program ended, status " +
+                                     std::to_string(app_->waitForExit(1s).value_or(-1)));
+        return CountOfColour(app_->screenshot().copy(*area), kGreen) > 0;
+    }, 20s);
     EXPECT_TRUE(screen.contains(app_->frameRect())) << "frame " << Text(app_->frameRect());
 }
 

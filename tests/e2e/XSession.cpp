@@ -170,7 +170,7 @@ std::string Name(WindowManager manager)
     return manager == WindowManager::Openbox ? "openbox" : "bare";
 }
 
-XSession::XSession(WindowManager manager, QSize screenSize)
+XSession::XSession(WindowManager manager, QSize screenSize, const std::string& resources)
     : manager_(manager), screenSize_(screenSize)
 {
     logDir_ = ArtifactDir();
@@ -180,6 +180,8 @@ XSession::XSession(WindowManager manager, QSize screenSize)
     std::filesystem::create_directories(tempDir_);
     try {
         startServer();
+        if (!resources.empty())
+            setResources(resources);
         if (manager_ == WindowManager::Openbox)
             startOpenbox();
     } catch (...) {

@@ -43,7 +43,10 @@ public:
     static constexpr int kScreenHeight = 1024;
     static constexpr QSize kScreenSize{kScreenWidth, kScreenHeight};
 
-    explicit XSession(WindowManager manager = WindowManager::Bare, QSize screenSize = kScreenSize);
+    // `resources` is the server's resource database ("Xft.dpi: 144\n"), set
+    // before any client connects; empty for none.
+    explicit XSession(WindowManager manager = WindowManager::Bare, QSize screenSize = kScreenSize,
+                      const std::string& resources = {});
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -100,16 +103,14 @@ public:
     // look at.
     void killServer();
 
-    // Replaces the server's resource database, as xrdb does: clients
-    // started afterwards read it ("Xft.dpi: 144\n").
-    void setResources(const std::string& resources) const;
-
     // Runs xdotool with `arguments` against this server; throws on failure.
     void xdotool(const std::vector<std::string>& arguments) const;
 
 private:
     std::vector<std::string> moveArguments(QPoint rootPosition) const;
     void startServer();
+    // Replaces the server's resource database, as xrdb does.
+    void setResources(const std::string& resources) const;
     void shutdown();
     void startOpenbox();
     bool windowManagerReady() const;
