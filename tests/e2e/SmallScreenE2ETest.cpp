@@ -24,10 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A row of the drawing area shows at least this many black device pixels in
-// a run; no caption or frame has one as long.
-constexpr int kAreaRun = 200;
-
 // A screen too small for the designed window.
 struct SmallScreen {
     const char* name;
@@ -41,32 +37,6 @@ struct SmallScreen {
 void PrintTo(const SmallScreen& screen, std::ostream* out)
 {
     *out << screen.name;
-}
-
-// The part of the drawing area on a client-area screenshot, in device
-// pixels: from the first to the last row with a long black run, and across
-// that run. None before the area shows.
-std::optional<QRect> VisibleArea(const QImage& shot)
-{
-    std::optional<QRect> found;
-    for (int y = 0; y < shot.height(); ++y) {
-        int bestStart = 0;
-        int bestLength = 0;
-        for (int x = 0, start = 0; x <= shot.width(); ++x) {
-            if (x < shot.width() && PixelAt(shot, {x, y}) == kBlack)
-                continue;
-            if (x - start > bestLength) {
-                bestStart = start;
-                bestLength = x - start;
-            }
-            start = x + 1;
-        }
-        if (bestLength < kAreaRun)
-            continue;
-        const QRect row(bestStart, y, bestLength, 1);
-        found = found ? found->united(row) : row;
-    }
-    return found;
 }
 
 std::string Text(const QRect& rect)
