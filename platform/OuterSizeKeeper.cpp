@@ -4,6 +4,7 @@
 #include "platform/ClientScroller.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -75,8 +76,9 @@ void OuterSizeKeeper::fit()
         return;
     fitted_ = true;
     margins_ = margins;
-    const QSize wanted = outerSize_.shrunkBy(margins);
     const QSize layout = smallestClientSize();
+    const QSize wanted =
+        frameUnknown(margins) && !layout.isEmpty() ? layout : outerSize_.shrunkBy(margins);
     const auto within = [](QSize size, QSize bound) {
         return size.width() <= bound.width() && size.height() <= bound.height();
     };
@@ -120,6 +122,13 @@ void OuterSizeKeeper::resizeClient(QSize size)
     given_ = size;
     if (window_->size() != size)
         window_->resize(size);
+}
+
+bool OuterSizeKeeper::frameUnknown(const QMargins& margins)
+{
+    // A Wayland compositor that draws the window's decorations tells the
+    // client nothing of their size, and Qt then reports no frame at all.
+    return margins.isNull() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 QSize OuterSizeKeeper::smallestClientSize() const

@@ -31,6 +31,8 @@ protected:
 private:
     void fit();
     void resizeClient(QSize size);
+    // Whether the window has a frame of a size nobody tells.
+    static bool frameUnknown(const QMargins& margins);
     // The client size that holds every control where the layout put it.
     QSize smallestClientSize() const;
     // Keeps the window, its frame included, inside the screen's available

@@ -57,6 +57,13 @@ CROSS_PACKAGES=(
   qemu-user
 )
 
+# For the end-to-end tests under compositors that come with a desktop's worth
+# of packages (./test --all), on top of the test packages.
+# shellcheck disable=SC2034  # read by the scripts that source this one
+DESKTOP_PACKAGES=(
+  sway                  # a Wayland compositor that draws the windows' title bars itself, run headless
+)
+
 # Prints the packages among "$@" that are not installed.
 missing_packages() {
   local package
