@@ -2,6 +2,7 @@
 #include "platform/CheckBox.h"
 #include "platform/Contrast.h"
 #include "platform/Edit.h"
+#include "platform/Image.h"
 #include "platform/Style.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <memory>
 
 namespace {
@@ -110,6 +112,42 @@ TEST(ContrastTest, UnderTheDefaultPaletteTheLookIsFusionsOwn)
         SCOPED_TRACE(control.name);
         const QPalette palette = QApplication::palette();
         EXPECT_TRUE(Rendered(control, palette, &style) == Rendered(control, palette, &fusion));
+    }
+}
+
+TEST(ContrastTest, ABlackDrawingAreaGetsAnEdgeOnlyWhereItWouldMergeWithTheWindow)
+{
+    const struct {
+        const char* name;
+        QPalette palette;
+        bool edged;
+    } cases[] = {
+        {"default palette", QApplication::palette(), false},
+        {"high contrast", HighContrast(), true},
+    };
+    const QRect area(10, 10, 20, 20);
+    const QPoint ring[] = {{9, 15}, {30, 15}, {15, 9}, {15, 30}, {9, 9}, {30, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setPalette(c.palette);
+        window.setAutoFillBackground(true);
+        window.resize(40, 40);
+        auto* image = new platform::TImage(&window);
+        image->setGeometry(area);
+        image->Canvas().SetBrushColor(platform::clBlack);
+        image->Canvas().FillRect({0, 0, area.width(), area.height()});
+        const QImage shot = window.grab().toImage();
+        const QColor background = c.palette.color(QPalette::Window);
+        for (const QPoint& at : ring) {
+            SCOPED_TRACE("(" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ")");
+            if (c.edged)
+                EXPECT_GE(platform::ContrastRatio(shot.pixelColor(at), background), 3.0);
+            else
+                EXPECT_EQ(shot.pixelColor(at), background);
+        }
+        EXPECT_EQ(shot.pixelColor(area.topLeft()), QColor(Qt::black)) << "the edge covers the area";
+        EXPECT_EQ(shot.pixelColor(area.bottomRight()), QColor(Qt::black)) << "the edge covers the area";
     }
 }
 
