@@ -47,7 +47,7 @@ void ClientScroller::Enable(QSize pageSize)
     // The controls keep the focus order among themselves; the area takes no place in it.
     area_->setFocusPolicy(Qt::NoFocus);
     area_->setWidgetResizable(false);
-    page_ = new QWidget;
+    page_ = new QWidget(area_->viewport());
     page_->resize(pageSize);
     for (QWidget* control : controls) {
         const bool shown = control->isVisibleTo(window_);

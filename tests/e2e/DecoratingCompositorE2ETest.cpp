@@ -26,12 +26,6 @@ using namespace std::chrono_literals;
 // The program's Wayland app id, its desktop entry's name.
 constexpr const char* kAppId = "org.zorvi1.Zorvi1";
 
-std::string Text(const QRect& rect)
-{
-    return std::to_string(rect.width()) + " x " + std::to_string(rect.height()) + " at (" +
-           std::to_string(rect.x()) + ", " + std::to_string(rect.y()) + ")";
-}
-
 // sway tells its clients nothing of the title bar and borders it draws
 // around them, so the window cannot take the designed outer size; its client
 // area is the layout's own, with no empty band beside it.
@@ -59,8 +53,10 @@ TEST(DecoratingCompositorE2ETest, UnderSwaysTitleBarTheClientAreaIsTheLayoutsOwn
         },
         10s);
     ASSERT_TRUE(window) << "the window went away";
-    std::cout << "sway: client " << Text(window->client) << ", outer " << Text(window->outer) << '\n';
-    EXPECT_TRUE(fitted) << "client " << Text(window->client) << ", outer " << Text(window->outer);
+    const std::string seen =
+        "client " + RectText(window->client) + ", outer " + RectText(window->outer);
+    std::cout << "sway: " << seen << '\n';
+    EXPECT_TRUE(fitted) << seen;
     EXPECT_TRUE(window->outer.contains(window->client, true)) << "sway draws a title bar and borders";
 
     // Its exit status is not looked at: the leak checker finds the Wayland

@@ -2,6 +2,7 @@
 #include "App.h"
 #include "AreaPixels.h"
 #include "Layout.h"
+#include "ProgramFixture.h"
 #include "Screenshot.h"
 #include "Settle.h"
 #include "XSession.h"
@@ -21,48 +22,26 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string Text(const QRect& rect)
-{
-    return std::to_string(rect.width()) + " x " + std::to_string(rect.height()) + " at (" +
-           std::to_string(rect.x()) + ", " + std::to_string(rect.y()) + ")";
-}
-
 // The program under a window manager whose frame is its own size: openbox's
-// thin one, or metacity's title bar, taller than the layout left room for.
-class FramedWindowE2ETest : public ::testing::TestWithParam<WindowManager> {
-protected:
-    void SetUp() override
-    {
-        session_ = std::make_unique<XSession>(GetParam());
-        app_ = std::make_unique<App>(*session_, kUserLocale);
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure() && app_)
-            std::cerr << "program stderr:\n" << app_->errorOutput() << '\n';
-        app_.reset();
-        session_.reset();
-    }
-
-    std::unique_ptr<XSession> session_;
-    std::unique_ptr<App> app_;
-};
+// thin one, or metacity's, whose title bar and borders take more room than
+// the layout left for them.
+class FramedWindowE2ETest : public StartedProgramFixture {};
 
 TEST_P(FramedWindowE2ETest, TheOuterSizeIsTheDesignedOneAndTheWholeLayoutCanBeReached)
 {
-    const QImage first = app_->waitForScreenshot("the drawing area at its designed place", [](const QImage& shot) {
-        return BlackAreaFaults(shot, kDrawingArea).empty();
-    }, 30s);
+    const QImage first = app_->waitForScreenshot(
+        "the drawing area at its designed place",
+        [](const QImage& shot) { return BlackAreaFaults(shot, kDrawingArea).empty(); }, 30s);
     SaveArtifact(session_->grabScreen(), "screen");
     const auto extents = session_->frameExtents(app_->window());
     ASSERT_TRUE(extents) << "the manager tells no frame extents";
     const QRect client = app_->clientRect();
     const QRect outer = client.marginsAdded(*extents);
     std::cout << Name(GetParam()) << ": frame extents " << extents->left() << ", " << extents->top()
-              << ", " << extents->right() << ", " << extents->bottom() << "; client " << Text(client)
-              << "; outer " << Text(outer) << '\n';
-    EXPECT_EQ(outer, QRect(kWindowCorner, kOuterSize)) << "outer " << Text(outer);
+              << ", " << extents->right() << ", " << extents->bottom() << "; client "
+              << RectText(client)
+              << "; outer " << RectText(outer) << '\n';
+    EXPECT_EQ(outer, QRect(kWindowCorner, kOuterSize)) << "outer " << RectText(outer);
 
     // Clear, at the bottom of the layout, shows whole once it has the focus.
     app_->activate();
@@ -76,7 +55,7 @@ TEST_P(FramedWindowE2ETest, TheOuterSizeIsTheDesignedOneAndTheWholeLayoutCanBeRe
     ASSERT_TRUE(area) << "no drawing area";
     const QPoint scrolled = kDrawingArea.bottomRight() - area->bottomRight();
     const QRect clear = kClearButton.translated(-scrolled);
-    EXPECT_TRUE(QRect(QPoint(), client.size()).contains(clear)) << "Clear at " << Text(clear);
+    EXPECT_TRUE(QRect(QPoint(), client.size()).contains(clear)) << "Clear at " << RectText(clear);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FramedWindowE2ETest,

@@ -39,17 +39,12 @@ void PrintTo(const SmallScreen& screen, std::ostream* out)
     *out << screen.name;
 }
 
-std::string Text(const QRect& rect)
-{
-    return std::to_string(rect.width()) + " x " + std::to_string(rect.height()) + " at (" +
-           std::to_string(rect.x()) + ", " + std::to_string(rect.y()) + ")";
-}
-
 class SmallScreenE2ETest : public ::testing::TestWithParam<SmallScreen> {
 protected:
     void SetUp() override
     {
-        session_ = std::make_unique<XSession>(GetParam().manager, GetParam().screen, GetParam().resources);
+        const SmallScreen& screen = GetParam();
+        session_ = std::make_unique<XSession>(screen.manager, screen.screen, screen.resources);
         app_ = std::make_unique<App>(*session_, kUserLocale);
     }
 
@@ -78,7 +73,7 @@ TEST_P(SmallScreenE2ETest, TheWindowStaysOnTheScreenAndAControlTheKeyboardReache
     WaitFor("the window on the screen, its drawing area black", [&] {
         return screen.contains(app_->clientRect()) && VisibleArea(app_->screenshot());
     }, 30s);
-    EXPECT_TRUE(screen.contains(app_->frameRect())) << "frame " << Text(app_->frameRect());
+    EXPECT_TRUE(screen.contains(app_->frameRect())) << "frame " << RectText(app_->frameRect());
 
     if (GetParam().maximized) {
         RequestMaximized(*session_, app_->window(), true);
@@ -108,7 +103,7 @@ TEST_P(SmallScreenE2ETest, TheWindowStaysOnTheScreenAndAControlTheKeyboardReache
     const QPoint autoCentre = device(kAutoButton.center()) - scrolled;
     ASSERT_TRUE(ClientArea(*app_).contains(autoCentre))
         << "Auto at (" << autoCentre.x() << ", " << autoCentre.y() << ") outside the client area "
-        << Text(ClientArea(*app_));
+        << RectText(ClientArea(*app_));
 
     app_->click(autoCentre);
     WaitFor("a green mark of automatic mode on the drawing area", [&] {
@@ -117,7 +112,7 @@ TEST_P(SmallScreenE2ETest, TheWindowStaysOnTheScreenAndAControlTheKeyboardReache
                                      std::to_string(app_->waitForExit(1s).value_or(-1)));
         return CountOfColour(app_->screenshot().copy(*area), kGreen) > 0;
     }, 20s);
-    EXPECT_TRUE(screen.contains(app_->frameRect())) << "frame " << Text(app_->frameRect());
+    EXPECT_TRUE(screen.contains(app_->frameRect())) << "frame " << RectText(app_->frameRect());
 }
 
 INSTANTIATE_TEST_SUITE_P(

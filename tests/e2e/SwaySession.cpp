@@ -109,7 +109,8 @@ SwaySession::SwaySession()
     environment["WLR_LIBINPUT_NO_DEVICES"] = "1";
     environment["WLR_RENDERER"] = "pixman";
     try {
-        sway_ = std::make_unique<Subprocess>(Subprocess::Options{argv, environment, logPath_, logPath_, {}});
+        sway_ = std::make_unique<Subprocess>(
+            Subprocess::Options{argv, environment, logPath_, logPath_, {}});
         const bool listening = WaitUntil(
             [&] {
                 if (!sway_->running())

@@ -172,13 +172,15 @@ TEST_F(ThemeE2ETest, AHighContrastPaletteKeepsFramesTheCheckBoxAndTheAreasEdgeVi
         {"the area's left edge", {kDrawingArea.left() - 1, 100, 1, 300}},
         {"the area's right edge", {kDrawingArea.right() + 1, 100, 1, 300}},
         {"the area's bottom edge", {100, kDrawingArea.bottom() + 1, 300, 1}},
-        {"the timer field's left side", {kTimerEdit.left(), kTimerEdit.top() + 4, 2, kTimerEdit.height() - 8}},
-        {"the count field's top side", {kPointCountEdit.left() + 4, kPointCountEdit.top(), kPointCountEdit.width() - 8, 2}},
+        {"the timer field's left side", kTimerEdit.adjusted(0, 4, 2 - kTimerEdit.width(), -4)},
+        {"the count field's top side",
+         kPointCountEdit.adjusted(4, 0, -4, 2 - kPointCountEdit.height())},
         {"the check box's square", {536, 500, 14, 14}},
     };
     for (const auto& outline : outlines) {
         SCOPED_TRACE(outline.name);
-        EXPECT_GE(Lightest(shot, outline.where), kReadableContrast) << "nothing shows on the black window";
+        EXPECT_GE(Lightest(shot, outline.where), kReadableContrast)
+            << "nothing shows on the black window";
     }
 }
 

@@ -34,7 +34,8 @@ QPalette HighContrast()
 class FusionWithLayerMetrics : public QProxyStyle {
 public:
     FusionWithLayerMetrics() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override
     {
         return layer_.pixelMetric(metric, option, widget);
     }

@@ -82,8 +82,8 @@ TEST_F(SmallScreenTest, TheFocusOrderIsTheDesignedOne)
         f.autobutton, f.Button4, f.Edit1, f.show_beg, f.Edit2, f.Button1};
     for (std::size_t i = 0; i < order.size(); ++i) {
         SCOPED_TRACE("Tab press " + std::to_string(i));
-        ASSERT_EQ(QApplication::focusWidget(), order[i])
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        const QWidget* focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, order[i]) << (focus ? focus->metaObject()->className() : "nothing");
         tab(1);
     }
 }
