@@ -92,7 +92,8 @@ void OuterSizeKeeper::fit()
     // Each edge of the frame and of the client area is rounded to device
     // pixels on its own, which at a fractional device-pixel ratio may take a
     // pixel more than their sizes add up to.
-    const int slack = window_->devicePixelRatioF() == std::floor(window_->devicePixelRatioF()) ? 0 : 1;
+    const qreal ratio = window_->devicePixelRatioF();
+    const int slack = ratio == std::floor(ratio) ? 0 : 1;
     const QRect usable = available.adjusted(0, 0, -slack, -slack);
     const QSize room = available.isEmpty() ? wanted : usable.size().shrunkBy(margins);
     scroller_->Enable(layout);
@@ -110,8 +111,9 @@ void OuterSizeKeeper::fitInside(const QRect& available, QSize client)
     }
     const QSize frame = client.grownBy(margins_);
     const QPoint corner = window_->frameGeometry().topLeft();
-    const QPoint inside(qBound(available.left(), corner.x(), available.right() + 1 - frame.width()),
-                        qBound(available.top(), corner.y(), available.bottom() + 1 - frame.height()));
+    const QPoint farthest = available.bottomRight() + QPoint(1, 1) - QPoint(frame.width(), frame.height());
+    const QPoint inside(qBound(available.left(), corner.x(), farthest.x()),
+                        qBound(available.top(), corner.y(), farthest.y()));
     resizeClient(client);
     if (inside != corner)
         window_->move(inside);

@@ -16,7 +16,12 @@ class ClientScroller;
 // framed the window, at the latest when the window is first exposed, so the
 // client area is fitted then, and again whenever the frame margins change while
 // the window still has the size this keeper gave it. A window the user or the
-// window manager has resized, maximised or minimised is left as it is.
+// window manager has resized, maximised or minimised is left as it is. Where
+// the client area left inside the frame is smaller than the layout, or the
+// window would not fit the screen's available area, the window keeps its
+// outer size, or stays inside that area, and the layout scrolls. A frame whose
+// size the window system does not tell is taken to be the one the layout was
+// designed with: the client area gets the layout's own size.
 class OuterSizeKeeper : public QObject {
 public:
     explicit OuterSizeKeeper(QWidget* window);
