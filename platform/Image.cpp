@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Image.h"
 
+#include "platform/ContrastEdge.h"
 #include "platform/PacedChanges.h"
 #include "platform/RgbColor.h"
 
@@ -156,6 +157,7 @@ TImage::TImage(QWidget* parent) : TControl(parent), canvas_(*this)
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, &TImage::flushDirty);
+    new ContrastEdge(this);
 }
 
 TCanvas& TImage::Canvas()

@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "platform/OuterSizeKeeper.h"
 
+#include "platform/ClientScroller.h"
+
 #include <QEvent>
+#include <QGuiApplication>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
+
 namespace platform {
 
-OuterSizeKeeper::OuterSizeKeeper(QWidget* window) : QObject(window), window_(window)
+OuterSizeKeeper::OuterSizeKeeper(QWidget* window)
+    : QObject(window), window_(window), scroller_(new ClientScroller(window))
 {
     window->installEventFilter(this);
 }
@@ -69,7 +76,47 @@ void OuterSizeKeeper::fit()
         return;
     fitted_ = true;
     margins_ = margins;
-    resizeClient(outerSize_.shrunkBy(margins).expandedTo(smallestClientSize()));
+    const QSize layout = smallestClientSize();
+    const QSize wanted =
+        frameUnknown(margins) && !layout.isEmpty() ? layout : outerSize_.shrunkBy(margins);
+    const auto within = [](QSize size, QSize bound) {
+        return size.width() <= bound.width() && size.height() <= bound.height();
+    };
+    const bool layoutFits = within(layout, wanted);
+    const QScreen* screen = window_->screen();
+    const QRect available = screen == nullptr ? QRect() : screen->availableGeometry();
+    if (layoutFits && (available.isEmpty() || within(wanted, available.size().shrunkBy(margins)))) {
+        resizeClient(wanted);
+        return;
+    }
+    // Each edge of the frame and of the client area is rounded to device
+    // pixels on its own, which at a fractional device-pixel ratio may take a
+    // pixel more than their sizes add up to.
+    const qreal ratio = window_->devicePixelRatioF();
+    const int slack = ratio == std::floor(ratio) ? 0 : 1;
+    const QRect usable = available.adjusted(0, 0, -slack, -slack);
+    const QSize room = available.isEmpty() ? wanted : usable.size().shrunkBy(margins);
+    scroller_->Enable(layout);
+    // A frame larger than the layout was designed for keeps the outer size
+    // and lets the layout scroll by the difference; a screen too small for
+    // the window gives it what room the scroll bars need.
+    fitInside(usable, layoutFits ? scroller_->ClientSizeFor(wanted, room) : wanted.boundedTo(room));
+}
+
+void OuterSizeKeeper::fitInside(const QRect& available, QSize client)
+{
+    if (available.isEmpty()) {
+        resizeClient(client);
+        return;
+    }
+    const QSize frame = client.grownBy(margins_);
+    const QPoint corner = window_->frameGeometry().topLeft();
+    const QPoint farthest = available.bottomRight() + QPoint(1, 1) - QPoint(frame.width(), frame.height());
+    const QPoint inside(qBound(available.left(), corner.x(), farthest.x()),
+                        qBound(available.top(), corner.y(), farthest.y()));
+    resizeClient(client);
+    if (inside != corner)
+        window_->move(inside);
 }
 
 void OuterSizeKeeper::resizeClient(QSize size)
@@ -79,8 +126,17 @@ void OuterSizeKeeper::resizeClient(QSize size)
         window_->resize(size);
 }
 
+bool OuterSizeKeeper::frameUnknown(const QMargins& margins)
+{
+    // A Wayland compositor that draws the window's decorations tells the
+    // client nothing of their size, and Qt then reports no frame at all.
+    return margins.isNull() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 QSize OuterSizeKeeper::smallestClientSize() const
 {
+    if (scroller_->Enabled())
+        return scroller_->PageSize();
     const QRect children = window_->childrenRect();
     if (children.isEmpty())
         return {0, 0};

@@ -9,12 +9,19 @@ class QWidget;
 
 namespace platform {
 
+class ClientScroller;
+
 // Keeps a top-level window's outer size, frame and title bar included, at the
 // one its layout asks for. The frame is only known once the window manager has
 // framed the window, at the latest when the window is first exposed, so the
 // client area is fitted then, and again whenever the frame margins change while
 // the window still has the size this keeper gave it. A window the user or the
-// window manager has resized, maximised or minimised is left as it is.
+// window manager has resized, maximised or minimised is left as it is. Where
+// the client area left inside the frame is smaller than the layout, or the
+// window would not fit the screen's available area, the window keeps its
+// outer size, or stays inside that area, and the layout scrolls. A frame whose
+// size the window system does not tell is taken to be the one the layout was
+// designed with: the client area gets the layout's own size.
 class OuterSizeKeeper : public QObject {
 public:
     explicit OuterSizeKeeper(QWidget* window);
@@ -29,10 +36,16 @@ protected:
 private:
     void fit();
     void resizeClient(QSize size);
+    // Whether the window has a frame of a size nobody tells.
+    static bool frameUnknown(const QMargins& margins);
     // The client size that holds every control where the layout put it.
     QSize smallestClientSize() const;
+    // Keeps the window, its frame included, inside the screen's available
+    // area; the client size it gets is `client` or less.
+    void fitInside(const QRect& available, QSize client);
 
     QWidget* window_;
+    ClientScroller* scroller_;
     QSize outerSize_;
     QSize given_;
     QMargins margins_;

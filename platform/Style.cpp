@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Style.h"
 
+#include "platform/Contrast.h"
+
 #include <QStyleFactory>
+#include <QStyleOption>
+
 
 namespace platform {
 
@@ -27,6 +31,39 @@ int LayerStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+}
+
+template <class Option>
+void LayerStyle::drawWithContrastingOutline(PrimitiveElement element, const Option& option,
+                                            QPainter* painter, const QWidget* widget) const
+{
+    Option adjusted(option);
+    adjusted.palette = WithContrastingOutline(option.palette);
+    QProxyStyle::drawPrimitive(element, &adjusted, painter, widget);
+}
+
+void LayerStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const
+{
+    switch (element) {
+    case PE_PanelLineEdit:
+    case PE_FrameLineEdit:
+    case PE_IndicatorCheckBox:
+        if (option != nullptr && ContrastingOutline(option->palette)) {
+            // Fusion derives the outline from the window colour alone.
+            if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option))
+                drawWithContrastingOutline(element, *button, painter, widget);
+            else if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option))
+                drawWithContrastingOutline(element, *frame, painter, widget);
+            else
+                drawWithContrastingOutline(element, *option, painter, widget);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 }  // namespace platform

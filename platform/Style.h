@@ -6,12 +6,20 @@
 namespace platform {
 
 // Fusion on every desktop, so the designed sizes hold whatever the theme,
-// with a check box indicator and gap small enough for a designed caption.
+// with a check box indicator and gap small enough for a designed caption,
+// and the outlines of fields and check boxes visible under any palette.
 class LayerStyle : public QProxyStyle {
 public:
     LayerStyle();
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+
+private:
+    template <class Option>
+    void drawWithContrastingOutline(PrimitiveElement element, const Option& option, QPainter* painter,
+                                    const QWidget* widget) const;
 };
 
 }  // namespace platform

@@ -29,6 +29,7 @@ TEST_PACKAGES=(
   xvfb                  # the X server of the end-to-end tests
   weston                # the Wayland compositor of the native-Wayland test, run headless
   openbox               # the window manager some of them run under
+  metacity              # a window manager whose title bar is taller than the layout left room for
   qt6ct                 # a desktop's platform theme, with a font and a palette of its own
   xdotool               # their mouse and keyboard
   util-linux            # prlimit, to run the program out of descriptors
@@ -55,6 +56,13 @@ TEST_PACKAGES=(
 CROSS_PACKAGES=(
   g++-aarch64-linux-gnu g++-s390x-linux-gnu
   qemu-user
+)
+
+# For the end-to-end tests under compositors that come with a desktop's worth
+# of packages (./test --all), on top of the test packages.
+# shellcheck disable=SC2034  # read by the scripts that source this one
+DESKTOP_PACKAGES=(
+  sway                  # a Wayland compositor that draws the windows' title bars itself, run headless
 )
 
 # Prints the packages among "$@" that are not installed.

@@ -168,4 +168,35 @@ bool AreaIsBlack(const QImage& clientShot)
     return CountOfColour(area, kBlack) == area.width() * area.height();
 }
 
+namespace {
+
+// A row of the drawing area shows at least this many black device pixels in
+// a run; no caption or frame has one as long.
+constexpr int kAreaRun = 200;
+
+}  // namespace
+
+std::optional<QRect> VisibleArea(const QImage& shot)
+{
+    std::optional<QRect> found;
+    for (int y = 0; y < shot.height(); ++y) {
+        int bestStart = 0;
+        int bestLength = 0;
+        for (int x = 0, start = 0; x <= shot.width(); ++x) {
+            if (x < shot.width() && PixelAt(shot, {x, y}) == kBlack)
+                continue;
+            if (x - start > bestLength) {
+                bestStart = start;
+                bestLength = x - start;
+            }
+            start = x + 1;
+        }
+        if (bestLength < kAreaRun)
+            continue;
+        const QRect row(bestStart, y, bestLength, 1);
+        found = found ? found->united(row) : row;
+    }
+    return found;
+}
+
 }  // namespace e2e

@@ -38,6 +38,10 @@ PixelSet PixelsOfColour(const QImage& area, Rgb colour);
 int CountOfColour(const QImage& area, Rgb colour);
 // Whether the drawing area of a client-area screenshot is all black.
 bool AreaIsBlack(const QImage& clientShot);
+// The part of a black drawing area that a client-area screenshot shows, in
+// device pixels, wherever a scrolling page has put it: from the first to the
+// last row with a long black run, and across that run. None before it shows.
+std::optional<QRect> VisibleArea(const QImage& clientShot);
 
 // The pixels that differ between two pictures of the area, each with its
 // colour in `after`.

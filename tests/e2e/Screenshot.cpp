@@ -76,4 +76,10 @@ std::string BlackAreaFaults(const QImage& shot, const QRect& area)
     return faults.str();
 }
 
+std::string RectText(const QRect& rect)
+{
+    return std::to_string(rect.width()) + " x " + std::to_string(rect.height()) + " at (" +
+           std::to_string(rect.x()) + ", " + std::to_string(rect.y()) + ")";
+}
+
 }  // namespace e2e

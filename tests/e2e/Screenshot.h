@@ -30,6 +30,9 @@ Rgb PixelAt(const QImage& image, QPoint at);
 // just outside it", one a line; empty when the screenshot shows the area so.
 std::string BlackAreaFaults(const QImage& shot, const QRect& area);
 
+// "727 x 579 at (27, 11)", for failure messages.
+std::string RectText(const QRect& rect);
+
 // The folder for the current test's screenshots and logs, made on demand:
 // <build>/e2e-artifacts/<suite>.<test>.
 std::filesystem::path ArtifactDir();

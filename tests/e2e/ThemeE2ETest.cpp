@@ -50,12 +50,12 @@ protected:
 
     void TearDown() override { session_.reset(); }
 
-    void writeTheme(bool darkPalette)
+    void writeTheme(bool darkPalette, const std::string& colours = kDarkColours)
     {
         std::ofstream conf(configHome_ / "qt6ct" / "qt6ct.conf");
         conf << "[Appearance]\n"
              << "custom_palette=" << (darkPalette ? "true" : "false") << "\n"
-             << "color_scheme_path=" << kDarkColours << "\n"
+             << "color_scheme_path=" << colours << "\n"
              << "standard_dialogs=default\n"
              << "style=Fusion\n"
              << "[Fonts]\n"
@@ -134,6 +134,53 @@ TEST_F(ThemeE2ETest, ADarkPaletteKeepsTheAreaBlackAndTheCaptionsReadable)
             for (int x = caption.left(); x <= caption.right(); ++x)
                 contrast = std::max(contrast, std::abs(Grey(shot.pixel(x, y)) - panel));
         EXPECT_GE(contrast, kReadableContrast) << "panel grey " << panel;
+    }
+}
+
+// A high-contrast scheme: black window, fields and buttons, white text, in
+// qt6ct's order of the palette's colour roles.
+constexpr const char* kHighContrastColours =
+    "#ffffffff, #ff000000, #ff000000, #ff000000, #ff000000, #ff000000, #ffffffff, #ffffffff, "
+    "#ffffffff, #ff000000, #ff000000, #ff000000, #ff1c6bff, #ffffffff, #ffffff00, #ffff00ff, "
+    "#ff000000, #ff000000, #ff000000, #ffffffff, #ff808080";
+
+// The greatest grey-level distance from black of any pixel in `rect`.
+int Lightest(const QImage& shot, const QRect& rect)
+{
+    int lightest = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            lightest = std::max(lightest, Grey(shot.pixel(x, y)));
+    return lightest;
+}
+
+TEST_F(ThemeE2ETest, AHighContrastPaletteKeepsFramesTheCheckBoxAndTheAreasEdgeVisible)
+{
+    const auto colours = configHome_ / "high-contrast.conf";
+    std::ofstream(colours) << "[ColorScheme]\nactive_colors=" << kHighContrastColours
+                           << "\ndisabled_colors=" << kHighContrastColours
+                           << "\ninactive_colors=" << kHighContrastColours << "\n";
+    writeTheme(true, colours.string());
+    const QImage shot = clientPicture(themed());
+    SaveArtifact(shot, "high-contrast");
+
+    EXPECT_EQ(BlackAreaFaults(shot, kDrawingArea), "") << "drawing area 500 x 500 at (8, 8)";
+    const struct {
+        const char* name;
+        QRect where;
+    } outlines[] = {
+        {"the area's left edge", {kDrawingArea.left() - 1, 100, 1, 300}},
+        {"the area's right edge", {kDrawingArea.right() + 1, 100, 1, 300}},
+        {"the area's bottom edge", {100, kDrawingArea.bottom() + 1, 300, 1}},
+        {"the timer field's left side", kTimerEdit.adjusted(0, 4, 2 - kTimerEdit.width(), -4)},
+        {"the count field's top side",
+         kPointCountEdit.adjusted(4, 0, -4, 2 - kPointCountEdit.height())},
+        {"the check box's square", {536, 500, 14, 14}},
+    };
+    for (const auto& outline : outlines) {
+        SCOPED_TRACE(outline.name);
+        EXPECT_GE(Lightest(shot, outline.where), kReadableContrast)
+            << "nothing shows on the black window";
     }
 }
 

@@ -167,10 +167,15 @@ struct Channel {
 
 std::string Name(WindowManager manager)
 {
-    return manager == WindowManager::Openbox ? "openbox" : "bare";
+    switch (manager) {
+    case WindowManager::Openbox: return "openbox";
+    case WindowManager::Metacity: return "metacity";
+    case WindowManager::Bare: break;
+    }
+    return "bare";
 }
 
-XSession::XSession(WindowManager manager, QSize screenSize)
+XSession::XSession(WindowManager manager, QSize screenSize, const std::string& resources)
     : manager_(manager), screenSize_(screenSize)
 {
     logDir_ = ArtifactDir();
@@ -180,8 +185,12 @@ XSession::XSession(WindowManager manager, QSize screenSize)
     std::filesystem::create_directories(tempDir_);
     try {
         startServer();
+        if (!resources.empty())
+            setResources(resources);
         if (manager_ == WindowManager::Openbox)
             startOpenbox();
+        else if (manager_ == WindowManager::Metacity)
+            startMetacity();
     } catch (...) {
         shutdown();
         throw;
@@ -207,9 +216,9 @@ void XSession::killServer()
 
 void XSession::shutdown()
 {
-    if (openbox_) {
-        openbox_->terminate(kShutdownGrace);
-        openbox_.reset();
+    if (managerProcess_) {
+        managerProcess_->terminate(kShutdownGrace);
+        managerProcess_.reset();
     }
     // Xlib ends the process when its server goes away under it.
     if (display_) {
@@ -298,13 +307,34 @@ void XSession::startOpenbox()
         {"XDG_DATA_HOME", (tempDir_ / "data").string()},
     });
     const auto log = logDir_ / "openbox.log";
-    openbox_ = std::make_unique<Subprocess>(Subprocess::Options{
+    managerProcess_ = std::make_unique<Subprocess>(Subprocess::Options{
         {"openbox", "--sm-disable", "--config-file", rc.string()}, environment, log, log, {}});
 
     const bool ready = WaitUntil(
-        [&] { return !openbox_->running() || windowManagerReady(); }, kManagerStartTimeout);
-    if (!ready || !openbox_->running())
+        [&] { return !managerProcess_->running() || windowManagerReady(); }, kManagerStartTimeout);
+    if (!ready || !managerProcess_->running())
         throw std::runtime_error("openbox did not start: " + ReadFile(log));
+}
+
+void XSession::startMetacity()
+{
+    // Its settings come from GSettings; the memory backend keeps them at
+    // their defaults and away from any user's.
+    Environment environment = clientEnvironment({
+        {"HOME", tempDir_.string()},
+        {"XDG_CONFIG_HOME", (tempDir_ / "config").string()},
+        {"XDG_CACHE_HOME", (tempDir_ / "cache").string()},
+        {"XDG_DATA_HOME", (tempDir_ / "data").string()},
+        {"GSETTINGS_BACKEND", "memory"},
+    });
+    const auto log = logDir_ / "metacity.log";
+    managerProcess_ = std::make_unique<Subprocess>(Subprocess::Options{
+        {"metacity", "--sm-disable", "--no-composite"}, environment, log, log, {}});
+
+    const bool ready = WaitUntil(
+        [&] { return !managerProcess_->running() || windowManagerReady(); }, kManagerStartTimeout);
+    if (!ready || !managerProcess_->running())
+        throw std::runtime_error("metacity did not start: " + ReadFile(log));
 }
 
 bool XSession::windowManagerReady() const
@@ -434,6 +464,28 @@ QRect XSession::frameRect(XWindow window) const
             attributes.height + 2 * attributes.border_width};
 }
 
+std::optional<QMargins> XSession::frameExtents(XWindow window) const
+{
+    const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, extents, 0, 4, False, XA_CARDINAL, &actualType, &format,
+                           &count, &remaining, &data) != Success)
+        return std::nullopt;
+    std::optional<QMargins> result;
+    if (data && actualType == XA_CARDINAL && format == 32 && count == 4) {
+        // Left, right, top, bottom, each a long as Xlib hands 32-bit items over.
+        const auto* values = reinterpret_cast<const long*>(data);
+        result = QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
+    }
+    if (data)
+        XFree(data);
+    return result;
+}
+
 bool XSession::supportsDeleteWindow(XWindow window) const
 {
     const Atom deleteWindow = XInternAtom(display_, "WM_DELETE_WINDOW", False);
@@ -483,6 +535,14 @@ QImage XSession::grab(const QRect& rect) const
 QImage XSession::grabScreen() const
 {
     return grab(QRect(QPoint(0, 0), screenSize_));
+}
+
+void XSession::setResources(const std::string& resources) const
+{
+    XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    int(resources.size()));
+    XSync(display_, False);
 }
 
 void XSession::xdotool(const std::vector<std::string>& arguments) const

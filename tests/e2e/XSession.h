@@ -5,6 +5,7 @@
 #include "Wait.h"
 
 #include <QImage>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -25,9 +26,9 @@ using XWindow = unsigned long;
 namespace e2e {
 
 // Bare: nothing manages the windows (and nothing frames them).
-enum class WindowManager { Bare, Openbox };
+enum class WindowManager { Bare, Openbox, Metacity };
 
-// "bare" or "openbox", for test names.
+// "bare", "openbox" or "metacity", for test names.
 std::string Name(WindowManager manager);
 inline void PrintTo(WindowManager manager, std::ostream* out)
 {
@@ -43,7 +44,10 @@ public:
     static constexpr int kScreenHeight = 1024;
     static constexpr QSize kScreenSize{kScreenWidth, kScreenHeight};
 
-    explicit XSession(WindowManager manager = WindowManager::Bare, QSize screenSize = kScreenSize);
+    // `resources` is the server's resource database ("Xft.dpi: 144\n"), set
+    // before any client connects; empty for none.
+    explicit XSession(WindowManager manager = WindowManager::Bare, QSize screenSize = kScreenSize,
+                      const std::string& resources = {});
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -73,6 +77,10 @@ public:
     // The outer rectangle of the window with its frame: the top-level
     // ancestor, its border included. Without a manager, the window itself.
     QRect frameRect(XWindow window) const;
+    // The frame the manager says it draws around the window
+    // (_NET_FRAME_EXTENTS), if it says so: without the invisible borders
+    // some managers' frame windows take for their resize handles.
+    std::optional<QMargins> frameExtents(XWindow window) const;
     bool supportsDeleteWindow(XWindow window) const;
     // The window that `window` is a transient of (a dialog's owner), if any.
     std::optional<XWindow> transientFor(XWindow window) const;
@@ -106,8 +114,11 @@ public:
 private:
     std::vector<std::string> moveArguments(QPoint rootPosition) const;
     void startServer();
+    // Replaces the server's resource database, as xrdb does.
+    void setResources(const std::string& resources) const;
     void shutdown();
     void startOpenbox();
+    void startMetacity();
     bool windowManagerReady() const;
     // Puts the text's characters on the keyboard map before xdotool types
     // them: its own remapping races with the client's reading of the map.
@@ -118,7 +129,7 @@ private:
     std::filesystem::path tempDir_;
     std::filesystem::path logDir_;
     std::unique_ptr<Subprocess> server_;
-    std::unique_ptr<Subprocess> openbox_;
+    std::unique_ptr<Subprocess> managerProcess_;
     std::string displayName_;
     _XDisplay* display_ = nullptr;
 };

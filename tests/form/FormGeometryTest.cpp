@@ -15,33 +15,41 @@ std::unique_ptr<platform::TForm> ShownForm(int width, int height, QRect child)
         form->SetWidth(width);
     if (height > 0)
         form->SetHeight(height);
-    (new QWidget(form.get()))->setGeometry(child);
+    auto* control = new QWidget(form.get());
+    control->setObjectName(QStringLiteral("control"));
+    control->setGeometry(child);
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     return form;
 }
 
-TEST(FormGeometryTest, TheClientAreaTakesTheOuterSizeButNeverCutsAControlOff)
+TEST(FormGeometryTest, TheClientAreaTakesTheOuterSizeAndALayoutLargerThanItScrolls)
 {
     struct Case {
         const char* name;
         int width;
         int height;
+        bool scrolls;
     };
-    // What the control at (10, 20), 240 x 100, needs.
-    const QSize smallestClient(250, 120);
+    // The control at (10, 20), 240 x 100, needs a client area of 250 x 120.
+    const QRect control(10, 20, 240, 100);
     const Case cases[] = {
-        {"room for the control", 400, 300},
-        {"narrower than the control", 100, 300},
-        {"lower than the control", 400, 50},
+        {"room for the control", 400, 300, false},
+        {"narrower than the control", 100, 300, true},
+        {"lower than the control", 400, 50, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto form = ShownForm(c.width, c.height, {10, 20, 240, 100});
+        const auto form = ShownForm(c.width, c.height, control);
         // The offscreen platform gives its windows a thin frame of its own.
         const QSize frame = form->frameGeometry().size() - form->size();
-        EXPECT_EQ(form->size(), (QSize(c.width, c.height) - frame).expandedTo(smallestClient));
+        EXPECT_EQ(form->size(), QSize(c.width, c.height) - frame);
         EXPECT_EQ(QSize(form->Width(), form->Height()), QSize(c.width, c.height));
+        // The control is never cut off: it keeps its place on a page that scrolls.
+        const auto* child = form->findChild<QWidget*>(QStringLiteral("control"));
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->geometry(), control);
+        EXPECT_EQ(child->parentWidget() != form.get(), c.scrolls);
     }
 }
 
