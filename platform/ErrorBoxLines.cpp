@@ -23,9 +23,10 @@ QString WithLinesBrokenAt(const QString& painted, const QFont& font, const QPain
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     QTextLayout layout(painted, font, device);
     layout.setTextOption(option);
-    // Where a word wrap may break a line. A separator there would change
-    // how the line's end is laid out: its trailing spaces would stay in a
-    // right-to-left run.
+    // Where a word wrap breaks a line after spaces it needs no separator,
+    // and one there would change how the line's end is laid out: its
+    // trailing spaces would stay in a right-to-left run. Anywhere else a
+    // separator changes nothing but makes sure the line breaks.
     QTextBoundaryFinder opportunities(QTextBoundaryFinder::Line, painted);
     std::vector<qsizetype> breaks;
     layout.beginLayout();
@@ -35,7 +36,7 @@ QString WithLinesBrokenAt(const QString& painted, const QFont& font, const QPain
         if (start == 0)
             continue;
         opportunities.setPosition(start);
-        if (!opportunities.isAtBoundary())
+        if (!painted[start - 1].isSpace() || !opportunities.isAtBoundary())
             breaks.push_back(start);
     }
     layout.endLayout();

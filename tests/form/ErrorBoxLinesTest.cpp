@@ -6,8 +6,10 @@
 #include "FailingButtonFixture.h"
 
 #include "platform/Conversions.h"
+#include "platform/ErrorBoxLines.h"
 #include "platform/ErrorBoxText.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -170,6 +172,66 @@ TEST_F(ErrorBoxLinesTest, EveryCharacterTheBoxKeepsIsPaintedInsideIt)
             EXPECT_TRUE(box.textVisible.contains(cell));
             EXPECT_FALSE(InkBounds(painted, background, cell).isEmpty()) << "no ellipsis painted";
         }
+    }
+}
+
+// The lines of `text` laid out left to right in `font` at `width` with
+// `wrap`, each without the line separator that ends it.
+QStringList LinesOf(const QString& text, const QFont& font, int width, QTextOption::WrapMode wrap)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(wrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        EXPECT_LE(line.naturalTextWidth(), width) << "a line runs past the edge";
+        lines << text.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator);
+    }
+    layout.endLayout();
+    return lines;
+}
+
+TEST(WithLinesBrokenAtTest, AWordWrapOfTheBrokenTextBreaksAWordTooLongForALineAnywhere)
+{
+    constexpr int kWidth = 200;
+    const QFont font = QApplication::font();
+    const QString hebrew = QString::fromUtf8("שלום ");
+    constexpr QChar kLineSeparator = QChar::LineSeparator;
+    struct Case {
+        const char* name;
+        QString text;
+        // Painted as a plain word wrap paints it, with no separator added.
+        bool asItIs;
+    };
+    const Case cases[] = {
+        {"short", QStringLiteral("'abc' is not a valid integer value."), true},
+        {"words that wrap", QString("fern leaf ").repeated(20), true},
+        {"right-to-left words that wrap", hebrew.repeated(30), true},
+        {"its own line separators", QString("one") + kLineSeparator + "two" + kLineSeparator, true},
+        {"a long word", QString(200, u'A'), false},
+        {"a long word among words", QString("fern ") + QString(100, u'x') + " leaf", false},
+        {"a long word after a separator", QString("a") + kLineSeparator + QString(100, u'x'), false},
+        {"a long right-to-left word", QString::fromUtf8("שלום").repeated(40), false},
+        {"Korean words", QString::fromUtf8("안녕하세요 세계 ").repeated(12), true},
+        {"a long Korean word", QString::fromUtf8("안녕하세요").repeated(30), false},
+        {"a long word of letters of two units", QString::fromUtf8("\xF0\x9D\x90\x80").repeated(80), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString broken = platform::WithLinesBrokenAt(c.text, font, nullptr, kWidth);
+        if (c.asItIs)
+            EXPECT_EQ(broken, c.text);
+        else
+            EXPECT_NE(broken, c.text);
+        QString rejoined = broken;
+        EXPECT_EQ(rejoined.remove(kLineSeparator), QString(c.text).remove(kLineSeparator));
+        EXPECT_TRUE(broken.isValidUtf16());
+        EXPECT_EQ(LinesOf(broken, font, kWidth, QTextOption::WordWrap),
+                  LinesOf(c.text, font, kWidth, QTextOption::WrapAtWordBoundaryOrAnywhere));
     }
 }
 
