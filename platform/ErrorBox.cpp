@@ -189,9 +189,10 @@ private:
         if (!fits(room)) {
             // The longest middle-shortened text that fits: gallop up from a
             // few characters kept at either end, then bisect, so that no trial
-            // lays out much more text than finally fits.
+            // lays out much more text than finally fits. At least one
+            // character is cut, or the ellipsis would stand for nothing.
             qsizetype fitting = 0;
-            qsizetype tooMany = text_.text.size() / 2 + 1;
+            qsizetype tooMany = (text_.text.size() + 1) / 2;
             for (qsizetype kept = kFirstTrial; kept < tooMany; kept *= 2) {
                 showText(ElidedInMiddle(text_, kept));
                 if (!fits(room)) {

@@ -138,6 +138,7 @@ TEST_F(ErrorBoxLinesTest, EveryCharacterTheBoxKeepsIsPaintedInsideIt)
         } else {
             EXPECT_TRUE(message.startsWith(box.text.left(cutAt)));
             EXPECT_TRUE(message.endsWith(box.text.mid(cutAt + 1)));
+            EXPECT_LT(box.text.size(), message.size()) << "the ellipsis stands for nothing";
         }
         EXPECT_EQ(box.accessibleName, box.text);
 
