@@ -109,8 +109,7 @@ private:
 
     // Paints the label's text as QLabel paints plain text, but left to right,
     // with the quoted part isolated and a word too long for a line broken
-    // inside it. Isolates take no room, so the lines break where they were
-    // measured.
+    // inside it, in the lines the box was sized for.
     void paintText()
     {
         QPainter painter(label_);
