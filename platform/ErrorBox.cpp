@@ -2,6 +2,7 @@
 #include "platform/ErrorBox.h"
 
 #include "platform/DescriptorReserve.h"
+#include "platform/ErrorBoxLines.h"
 #include "platform/ErrorBoxText.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOption>
+
+#include <optional>
 
 namespace platform {
 
@@ -55,53 +58,107 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == label_ && event->type() == QEvent::Paint) {
-            paintText();
-            return true;
+        if (watched == label_) {
+            if (event->type() == QEvent::Paint) {
+                paintText();
+                return true;
+            }
+            if (event->type() == QEvent::FontChange)
+                lines_.reset();
         }
         return QMessageBox::eventFilter(watched, event);
     }
 
 private:
-    // Paints the label's text as QLabel paints plain text, but left to right
-    // and with the quoted part isolated. Isolates take no room, so the lines
-    // break where the label measured them.
+    // Where the label paints its text.
+    QRect textArea() const
+    {
+        const int margin = label_->margin();
+        return label_->contentsRect().adjusted(margin, margin, -margin, -margin);
+    }
+
+    int textFlags() const
+    {
+        int flags = int(QStyle::visualAlignment(Qt::LeftToRight, label_->alignment())) | Qt::TextForceLeftToRight;
+        if (label_->wordWrap())
+            flags |= Qt::TextWordWrap;
+        return flags;
+    }
+
+    // The text as painted, broken into lines at the label's width: laid out
+    // again only when the text, the label's width, its wrapping or its font
+    // has changed.
+    const QString& paintedLines()
+    {
+        const int width = textArea().width();
+        const bool wrapped = label_->wordWrap();
+        if (!lines_ || lines_->width != width || lines_->wrapped != wrapped) {
+            const QString isolated = Isolated(shown_);
+            lines_ = Lines{width, wrapped,
+                           wrapped ? WithLinesBrokenAt(isolated, label_->font(), label_, width) : isolated};
+        }
+        return lines_->text;
+    }
+
+    int paintedHeight()
+    {
+        return label_->fontMetrics()
+            .boundingRect(QRect(0, 0, textArea().width(), kTallestMeasured), textFlags(), paintedLines())
+            .height();
+    }
+
+    // Paints the label's text as QLabel paints plain text, but left to right,
+    // with the quoted part isolated and a word too long for a line broken
+    // inside it, in the lines the box was sized for.
     void paintText()
     {
         QPainter painter(label_);
         QStyleOption option;
         option.initFrom(label_);
-        const int margin = label_->margin();
-        const QRect area = label_->contentsRect().adjusted(margin, margin, -margin, -margin);
-        int flags = int(QStyle::visualAlignment(Qt::LeftToRight, label_->alignment())) | Qt::TextForceLeftToRight;
-        if (label_->wordWrap())
-            flags |= Qt::TextWordWrap;
-        label_->style()->drawItemText(&painter, area, flags, option.palette, label_->isEnabled(), Isolated(shown_),
-                                      label_->foregroundRole());
+        label_->style()->drawItemText(&painter, textArea(), textFlags(), option.palette, label_->isEnabled(),
+                                      paintedLines(), label_->foregroundRole());
+    }
+
+    // QMessageBox gives the label the height of its own word wrap, which
+    // keeps a word too long for a line whole and lets it run out of the
+    // label; the label is given the height of its lines as painted, and the
+    // box grows with it.
+    void makeRoomForTheLines()
+    {
+        if (label_ == nullptr)
+            return;
+        layout()->activate();
+        const int needed = paintedHeight() + label_->height() - textArea().height();
+        if (needed <= label_->height())
+            return;
+        label_->setMinimumHeight(needed);
+        layout()->activate();
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                         : layout()->totalMinimumSize().height();
+        setFixedSize(width(), height);
+        layout()->activate();
     }
 
     // Whether the box fits in `room` and shows all of its text as it is
-    // painted: QMessageBox makes room for one unbreakable run of characters
-    // as for a single line and clips what it wraps below that.
-    bool fits(const QSize& room) const
+    // painted.
+    bool fits(const QSize& room)
     {
         if (width() > room.width() || height() > room.height())
             return false;
-        if (label_ == nullptr)
-            return true;
-        const QRect area = label_->contentsRect();
-        const QRect needed = label_->fontMetrics().boundingRect(
-            QRect(0, 0, area.width(), kTallestMeasured), Qt::TextWrapAnywhere, Isolated(shown_));
-        return needed.height() <= area.height();
+        return label_ == nullptr || paintedHeight() <= textArea().height();
     }
 
     // Sets the text and lays the box out at once, so that it can be measured.
     void showText(const BoxText& text)
     {
         shown_ = text;
+        lines_.reset();
+        // QMessageBox sizes the label afresh for the new text.
+        if (label_ != nullptr)
+            label_->setMinimumHeight(0);
         setText(text.text);
         nameForScreenReaders();
-        layout()->activate();
+        makeRoomForTheLines();
     }
 
     // Screen readers hear the label's own text, unless it holds what the
@@ -127,13 +184,14 @@ private:
     {
         const QRect available = screen()->availableGeometry();
         const QSize room = available.size() - QSize(kFrameAllowanceWidth, kFrameAllowanceHeight);
-        layout()->activate();
+        makeRoomForTheLines();
         if (!fits(room)) {
             // The longest middle-shortened text that fits: gallop up from a
             // few characters kept at either end, then bisect, so that no trial
-            // lays out much more text than finally fits.
+            // lays out much more text than finally fits. At least one
+            // character is cut, or the ellipsis would stand for nothing.
             qsizetype fitting = 0;
-            qsizetype tooMany = text_.text.size() / 2 + 1;
+            qsizetype tooMany = (text_.text.size() + 1) / 2;
             for (qsizetype kept = kFirstTrial; kept < tooMany; kept *= 2) {
                 showText(ElidedInMiddle(text_, kept));
                 if (!fits(room)) {
@@ -166,6 +224,14 @@ private:
     BoxText text_;
     // The text the label holds now.
     BoxText shown_;
+    // shown_ as painted, once laid out, and the label's settings it was laid
+    // out for.
+    struct Lines {
+        int width = 0;
+        bool wrapped = false;
+        QString text;
+    };
+    std::optional<Lines> lines_;
     QLabel* label_ = nullptr;
 };
 

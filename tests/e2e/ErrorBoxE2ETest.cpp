@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The error box of the real program: a timer refused because the process has
-// run out of descriptors, and closing the main window while a box is open.
+// run out of descriptors, closing the main window while a box is open, and a
+// typed word far wider than the box.
 
 #include "App.h"
 #include "AreaPixels.h"
@@ -8,6 +9,7 @@
 #include "Layout.h"
 #include "Screenshot.h"
 #include "Settle.h"
+#include "Wait.h"
 #include "XSession.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,13 @@ constexpr auto kBoxTimeout = 15s;
 constexpr int kLeastIconPixels = 50;
 // Long enough for a few dozen ticks at the interval of 10 ms.
 constexpr auto kNoTickTime = 500ms;
+constexpr auto kStillGap = 150ms;
+// The least room the box leaves around everything it paints.
+constexpr int kInkMargin = 4;
+// How far the ink of the same characters may differ between two layouts,
+// whose glyphs may fall on the pixel grid at other fractions: less than the
+// ink of a few of the 300 letters.
+constexpr double kInkTolerance = 0.01;
 
 bool IsIconRed(Rgb pixel)
 {
@@ -68,6 +77,33 @@ Rgb MostFrequentColour(const QImage& shot)
         }
     }
     return {qRed(most), qGreen(most), qBlue(most)};
+}
+
+// The smallest rectangle of `shot` holding every pixel that is not `background`.
+QRect InkBounds(const QImage& shot, Rgb background)
+{
+    QRect ink;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (PixelAt(shot, {x, y}) != background)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+// How much darker than `background` all of `shot` is, summed over its
+// pixels: the same characters in other lines give about the same ink.
+double Ink(const QImage& shot, Rgb background)
+{
+    const auto luma = [](Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; };
+    const double paper = luma(background);
+    double ink = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            ink += std::max(0.0, paper - luma(PixelAt(shot, {x, y})));
+    }
+    return ink;
 }
 
 class ErrorBoxE2ETest : public ::testing::TestWithParam<WindowManager> {
@@ -115,6 +151,32 @@ protected:
         session_->pressKeys({"Return"});
         EXPECT_TRUE(WaitUntil([&] { return !session_->findWindow(kBoxTitle); }, kBoxTimeout))
             << "the box is still open after Return";
+    }
+
+    // Types `text` into the iteration count and presses Auto: the box it
+    // opens, painted and still, with the pointer off it; the box is closed.
+    QImage boxFor(const std::string& text)
+    {
+        app_->click(kIterEdit.center());
+        app_->pressKeys({"ctrl+a"});
+        app_->typeText(text);
+        app_->click(kAutoButton.center());
+        QImage shot;
+        const XWindow box = waitForPaintedBox(&shot);
+        const QSize screen = session_->screenSize();
+        session_->moveMouse(QPoint(screen.width() - 1, screen.height() - 1));
+        QImage last;
+        WaitFor("the box still, with the pointer off it",
+                [&] {
+                    last = shot;
+                    std::this_thread::sleep_for(kStillGap);
+                    shot = session_->grab(session_->clientRect(box));
+                    return shot == last;
+                },
+                kBoxTimeout);
+        EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(session_->frameRect(box))) << "the box is off the screen";
+        closeBox(box);
+        return shot;
     }
 
     bool showsAtLoad(const QImage& shot, const QRect& control) const
@@ -174,6 +236,41 @@ TEST_P(ErrorBoxE2ETest, ClosingTheMainWindowWhileTheBoxIsOpenExitsWithZero)
     app_->close();
     const auto status = app_->waitForExit();
     ASSERT_TRUE(status.has_value()) << "the program still runs after WM_DELETE_WINDOW with the box open";
+    EXPECT_EQ(*status, 0) << app_->errorOutput();
+}
+
+// A word far wider than the box: it wraps inside the box as the same
+// characters do in words that fit, and none of it runs past an edge.
+TEST_P(ErrorBoxE2ETest, ALongWordWithNoSpacesShowsAllOfItsCharacters)
+{
+    const std::string a(120, 'A');
+    const std::string b(60, 'B');
+    const std::string c(120, 'C');
+    const QImage word = boxFor(a + b + c);
+    SaveArtifact(word, "one-word");
+    // The same characters in words of 30, each of which fits on a line.
+    std::string words;
+    for (const std::string* run : {&a, &b, &c}) {
+        for (std::size_t at = 0; at < run->size(); at += 30)
+            words += run->substr(at, 30) + ' ';
+    }
+    words.pop_back();
+    const QImage wrapped = boxFor(words);
+    SaveArtifact(wrapped, "words");
+
+    const Rgb background = PixelAt(atLoad_, kPanelBackground);
+    const QRect ink = InkBounds(word, background);
+    EXPECT_TRUE(word.rect().adjusted(kInkMargin, kInkMargin, -kInkMargin, -kInkMargin).contains(ink))
+        << "the box is " << word.width() << " x " << word.height() << ", its ink at " << ink.x() << "," << ink.y()
+        << " " << ink.width() << " x " << ink.height();
+    const double wordInk = Ink(word, background);
+    const double wordsInk = Ink(wrapped, background);
+    EXPECT_NEAR(wordInk / wordsInk, 1.0, kInkTolerance)
+        << "the box for one word shows " << wordInk << " of ink, for the same characters in words " << wordsInk;
+
+    app_->close();
+    const auto status = app_->waitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program still runs after WM_DELETE_WINDOW";
     EXPECT_EQ(*status, 0) << app_->errorOutput();
 }
 

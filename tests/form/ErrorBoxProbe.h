@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QStyleOption>
 #include <QTest>
 #include <QTimer>
 
@@ -32,6 +33,12 @@ struct SeenBox {
     QImage textPicture;
     // The text label's name for screen readers.
     QString accessibleName;
+    // The text label's font and text colour, the rectangle it paints its
+    // text in and the part of it inside the box, in its own coordinates.
+    QFont textFont;
+    QColor textColour;
+    QRect textArea;
+    QRect textVisible;
     std::function<QImage(const QString&)> plainLabelPicture;
 };
 
@@ -103,6 +110,13 @@ inline SeenBox WatchErrorBox(const std::function<void()>& trigger)
                 continue;
             seen.textWhole = PaintsWholeText(*label);
             seen.textPicture = label->grab().toImage();
+            seen.textFont = label->font();
+            QStyleOption option;
+            option.initFrom(label);
+            seen.textColour = option.palette.color(label->foregroundRole());
+            const int margin = label->margin();
+            seen.textArea = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+            seen.textVisible = label->rect() & QRect(label->mapFrom(box, QPoint(0, 0)), box->size());
             if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label))
                 seen.accessibleName = accessible->text(QAccessible::Name);
             seen.plainLabelPicture = [twin = PlainTwin(*label)](const QString& text) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ErrorBoxProbe.h"
+#include "FailingButtonFixture.h"
 
 #include "platform/Dispatch.h"
 #include "platform/Button.h"
@@ -71,36 +72,7 @@ TEST(TitleTest, IsTheFileNameCutAtItsFirstFullStopInLowerCaseAfterTheFirstLetter
     EXPECT_FALSE(Title().isEmpty());
 }
 
-// A shown window with a button whose handler fails after a first step.
-class ErrorBoxTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        window_ = std::make_unique<QWidget>();
-        window_->resize(300, 200);
-        button_ = new platform::TButton(window_.get());
-        button_->setGeometry(10, 10, 100, 30);
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    }
-
-    // Clicks the button whose handler throws what `fail` throws.
-    SeenBox clickFailing(const std::function<void()>& fail)
-    {
-        button_->OnClick = [this, fail](QObject*) {
-            ++started_;
-            fail();
-            ++finished_;
-        };
-        return WatchErrorBox([this] { QTest::mouseClick(button_, Qt::LeftButton); });
-    }
-
-    std::unique_ptr<QWidget> window_;
-    platform::TButton* button_ = nullptr;
-    int started_ = 0;
-    int finished_ = 0;
-};
+using ErrorBoxTest = FailingButtonFixture;
 
 TEST_F(ErrorBoxTest, AFailedHandlerShowsItsMessageAndStops)
 {
@@ -186,12 +158,6 @@ TEST_F(ErrorBoxTest, AHugeMessageKeepsTheBoxAndItsButtonOnTheScreen)
         EXPECT_TRUE(box.text.startsWith(message.left(3)));
         EXPECT_TRUE(box.text.endsWith(ErrorText(message).right(3)));
     }
-}
-
-// The conversion's message for `text`, as the box shows it.
-QString NotAnInteger(const QString& text)
-{
-    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value.");
 }
 
 // `glyphs`, written in the order they stand from left to right, kept in that
