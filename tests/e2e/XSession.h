@@ -97,7 +97,8 @@ public:
 
     // Kills the X server at once, as a crash would. The session's own
     // connection goes first; afterwards only the clients' ends are left to
-    // look at.
+    // look at. Its display number stays taken until the session ends, so
+    // that a client that connects late finds no other test's server there.
     void killServer();
 
     // Runs xdotool with `arguments` against this server; throws on failure.
@@ -106,6 +107,7 @@ public:
 private:
     std::vector<std::string> moveArguments(QPoint rootPosition) const;
     void startServer();
+    void holdDisplayNumber();
     void shutdown();
     void startOpenbox();
     bool windowManagerReady() const;
@@ -121,6 +123,7 @@ private:
     std::unique_ptr<Subprocess> openbox_;
     std::string displayName_;
     _XDisplay* display_ = nullptr;
+    std::filesystem::path heldLock_;
 };
 
 }  // namespace e2e
