@@ -30,6 +30,8 @@ ToolkitStart::ToolkitStart(int argc, char** argv)
 
 void ToolkitStart::Finish()
 {
+    if (serverLoss_)
+        serverLoss_->ExitIfServerGone();
     serverLoss_.reset();
     messages_.reset();
 }

@@ -28,8 +28,10 @@ xcb_connection_t* probe = nullptr;
 int probeFd = -1;
 struct sigaction previousAction {};
 
-// Only calls that are safe in a signal handler.
-bool ServerGone()
+// Whether the server has closed our connection, waiting up to `graceMs`
+// for that when it has not yet. Only calls that are safe in a signal
+// handler.
+bool ServerGone(int graceMs)
 {
     std::array<char, 256> buffer{};
     for (int reads = 0; reads < kMaxReads; ++reads) {
@@ -41,7 +43,7 @@ bool ServerGone()
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return true;
         pollfd readable{probeFd, POLLIN, 0};
-        if (::poll(&readable, 1, kClosingGraceMs) == 0)
+        if (::poll(&readable, 1, graceMs) == 0)
             return false;
     }
     return false;
@@ -50,7 +52,7 @@ bool ServerGone()
 void OnFault(int, siginfo_t*, void*)
 {
     const int savedErrno = errno;
-    if (ServerGone())
+    if (ServerGone(kClosingGraceMs))
         ExitForNoDisplay();
     // The faulting instruction runs again on return, under the handler that
     // was in place before.
@@ -78,6 +80,12 @@ XServerLossAtStart::XServerLossAtStart(int argc, char** argv)
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGSEGV, &action, &previousAction);
+}
+
+void XServerLossAtStart::ExitIfServerGone()
+{
+    if (probe != nullptr && ServerGone(0))
+        ExitForNoDisplay();
 }
 
 XServerLossAtStart::~XServerLossAtStart()

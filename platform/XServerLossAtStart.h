@@ -16,6 +16,12 @@ public:
     ~XServerLossAtStart();
     XServerLossAtStart(const XServerLossAtStart&) = delete;
     XServerLossAtStart& operator=(const XServerLossAtStart&) = delete;
+
+    // A server gone before the window could be shown leaves Qt without a
+    // screen, and it may end its event loop at once with status 0 as if the
+    // window had been closed: this ends the program as ExitForNoDisplay does
+    // instead.
+    void ExitIfServerGone();
 };
 
 }  // namespace platform
