@@ -93,8 +93,9 @@ Answer Probe(const std::string& address)
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return Answer::Silent;
-        // False once the bus has closed the connection.
-        if (!dbus_connection_read_write(connection.get(), static_cast<int>(left.count())))
+        // The reply completes the call only once dispatched. False once the
+        // bus has closed the connection.
+        if (!dbus_connection_read_write_dispatch(connection.get(), static_cast<int>(left.count())))
             return Answer::Refused;
     }
     const std::unique_ptr<DBusMessage, MessageUnref> reply(dbus_pending_call_steal_reply(pending.get()));
