@@ -3,6 +3,7 @@
 // connections and never answers costs a few seconds and one line, and
 // without any bus nothing is started that outlives the program.
 
+#include "AccessibilityBus.h"
 #include "ProgramRun.h"
 #include "Wait.h"
 #include "XSession.h"
@@ -152,6 +153,17 @@ TEST_P(SilentBusTest, TheWindowComesAndOneLineSaysWhy)
 INSTANTIATE_TEST_SUITE_P(Buses, SilentBusTest,
                          ::testing::Values(SilentBusCase{"Named", true}, SilentBusCase{"UsersOwn", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A bus that answers, with a screen reader's accessibility bus behind it, is
+// taken without a word.
+TEST(AnsweringBusTest, IsTakenWithoutALine)
+{
+    XSession session;
+    const AccessibilityBus bus(session);
+    Environment environment = bus.displayClientEnvironment();
+    environment["LANG"] = "C.UTF-8";
+    EXPECT_EQ(RunUntilClosed(session, environment), "");
+}
 
 // The processes whose parent is this one, by pid.
 std::set<pid_t> Children()
