@@ -31,6 +31,7 @@ void ConfigureToolkit()
 Application::Application(int& argc, char** argv)
     : start_(std::make_unique<ToolkitStart>(argc, argv)), qtApp_(std::make_unique<QApplication>(argc, argv))
 {
+    start_->PlatformUp();
     ConfigureToolkit();
     HoldDescriptorReserve();
     // The program's icon, when the executable embeds one. Read as the PNG it

@@ -28,11 +28,16 @@ ToolkitStart::ToolkitStart(int argc, char** argv)
     serverLoss_.emplace(argc, argv);
 }
 
-void ToolkitStart::Finish()
+void ToolkitStart::PlatformUp()
 {
     if (serverLoss_)
         serverLoss_->ExitIfServerGone();
     serverLoss_.reset();
+}
+
+void ToolkitStart::Finish()
+{
+    PlatformUp();
     messages_.reset();
 }
 

@@ -19,8 +19,12 @@ public:
     ToolkitStart(const ToolkitStart&) = delete;
     ToolkitStart& operator=(const ToolkitStart&) = delete;
 
-    // The platform is up and the window shown: what Qt said meanwhile goes
-    // out, and failures are Qt's own again.
+    // The application object is made: the X server must still be there,
+    // and from now on its loss is Qt's to handle. The connection that watched
+    // it is closed before the program opens descriptors of its own.
+    void PlatformUp();
+    // The window is shown: what Qt said meanwhile goes out, and failures
+    // are Qt's own again.
     void Finish();
 
 private:

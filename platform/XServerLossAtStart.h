@@ -17,10 +17,9 @@ public:
     XServerLossAtStart(const XServerLossAtStart&) = delete;
     XServerLossAtStart& operator=(const XServerLossAtStart&) = delete;
 
-    // A server gone before the window could be shown leaves Qt without a
-    // screen, and it may end its event loop at once with status 0 as if the
-    // window had been closed: this ends the program as ExitForNoDisplay does
-    // instead.
+    // A server gone while Qt started may leave it without a screen, and
+    // then its event loop ends at once with status 0 as if the window had
+    // been closed: this ends the program as ExitForNoDisplay does instead.
     void ExitIfServerGone();
 };
 
