@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -201,28 +200,9 @@ void XSession::killServer()
         display_ = nullptr;
     }
     if (server_) {
-        holdDisplayNumber();
         ::kill(server_->pid(), SIGKILL);
         server_->wait(kShutdownGrace);
     }
-}
-
-// X servers take the lowest display number whose lock file names no live
-// process. Naming this one in the doomed server's lock keeps a test running
-// beside us from starting its server on the same number, where a client of
-// ours still on its way would find it.
-void XSession::holdDisplayNumber()
-{
-    const auto lock = std::filesystem::path("/tmp") / (".X" + displayName_.substr(1) + "-lock");
-    const auto ours = std::filesystem::path(lock.string() + ".held");
-    char pid[16];
-    std::snprintf(pid, sizeof pid, "%10d\n", int(::getpid()));
-    std::ofstream(ours) << pid;
-    std::error_code failed;
-    std::filesystem::rename(ours, lock, failed);
-    if (failed)
-        throw std::runtime_error("cannot hold the lock file " + lock.string() + ": " + failed.message());
-    heldLock_ = lock;
 }
 
 void XSession::shutdown()
@@ -239,11 +219,6 @@ void XSession::shutdown()
     if (server_) {
         server_->terminate(kShutdownGrace);
         server_.reset();
-    }
-    if (!heldLock_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(heldLock_, ignored);
-        heldLock_.clear();
     }
     if (!tempDir_.empty()) {
         std::error_code ignored;

@@ -97,8 +97,7 @@ public:
 
     // Kills the X server at once, as a crash would. The session's own
     // connection goes first; afterwards only the clients' ends are left to
-    // look at. Its display number stays taken until the session ends, so
-    // that a client that connects late finds no other test's server there.
+    // look at.
     void killServer();
 
     // Runs xdotool with `arguments` against this server; throws on failure.
@@ -107,7 +106,6 @@ public:
 private:
     std::vector<std::string> moveArguments(QPoint rootPosition) const;
     void startServer();
-    void holdDisplayNumber();
     void shutdown();
     void startOpenbox();
     bool windowManagerReady() const;
@@ -123,7 +121,6 @@ private:
     std::unique_ptr<Subprocess> openbox_;
     std::string displayName_;
     _XDisplay* display_ = nullptr;
-    std::filesystem::path heldLock_;
 };
 
 }  // namespace e2e
