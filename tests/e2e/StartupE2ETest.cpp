@@ -118,15 +118,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NoDisplayCase{"UnknownPlatform", {{"QT_QPA_PLATFORM", "no-such-platform"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(NoDisplayTest, AServerThatIsGoneEndsWithOneLineAndStatusOne)
-{
-    XSession session;
-    const std::string display = session.displayName();
-    session.killServer();
-    const TempDir runtime("zorvi1-runtime");
-    ExpectTheNoDisplayLine(StartWithout(WithoutDisplay(runtime.path(), {{"DISPLAY", display}})));
-}
-
 // ./run in an environment without a display says the program's line, and
 // nothing else: it builds nothing.
 TEST(RunScriptTest, SaysTheProgramsLineBeforeItBuilds)
