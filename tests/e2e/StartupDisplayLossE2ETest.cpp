@@ -13,6 +13,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -73,6 +74,17 @@ public:
         }
         throw std::runtime_error("no display number from " + std::to_string(firstNumber) + " was free");
     }
+
+    // A killed server leaves its lock file and socket behind.
+    ~DoomedServer()
+    {
+        server_->terminate();
+        std::error_code ignored;
+        std::filesystem::remove("/tmp/.X" + displayName_.substr(1) + "-lock", ignored);
+        std::filesystem::remove("/tmp/.X11-unix/X" + displayName_.substr(1), ignored);
+    }
+    DoomedServer(const DoomedServer&) = delete;
+    DoomedServer& operator=(const DoomedServer&) = delete;
 
     const std::string& displayName() const { return displayName_; }
     void kill() { ::kill(server_->pid(), SIGKILL); server_->wait(kServerStartTimeout); }
