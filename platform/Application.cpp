@@ -6,14 +6,13 @@
 #include "platform/DescriptorReserve.h"
 #include "platform/Form.h"
 #include "platform/Style.h"
+#include "platform/ToolkitStart.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
-
-#include <csignal>
 
 namespace platform {
 
@@ -30,14 +29,11 @@ void ConfigureToolkit()
 }
 
 Application::Application(int& argc, char** argv)
-    : qtApp_(std::make_unique<QApplication>(argc, argv))
+    : start_(std::make_unique<ToolkitStart>(argc, argv)), qtApp_(std::make_unique<QApplication>(argc, argv))
 {
+    start_->PlatformUp();
     ConfigureToolkit();
     HoldDescriptorReserve();
-    // A write to a display that has gone away fails like any other loss of
-    // the display, which the toolkit ends with status 1, instead of killing
-    // the process with SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
     // The program's icon, when the executable embeds one. Read as the PNG it
     // is, so that no image or icon plugin and no MIME lookup is loaded for it.
     if (QFile::exists(kIconResource)) {
@@ -64,11 +60,13 @@ int Application::Run()
         mainForm_->show();
         // Without a window manager showing activates nothing.
         mainForm_->activateWindow();
+        start_->Finish();
         CloseWhileModal closeWhileModal(mainForm_);
         qtApp_->installNativeEventFilter(&closeWhileModal);
         QApplication::exec();
         qtApp_->removeNativeEventFilter(&closeWhileModal);
     }
+    start_->Finish();
     // What runs after the event loop, the sanitizers' checks at exit
     // included, may need a descriptor of its own.
     FreeDescriptorReserve();

@@ -9,6 +9,7 @@ class QApplication;
 namespace platform {
 
 class TForm;
+class ToolkitStart;
 
 // The application object: the toolkit, the main form and the event loop.
 // Failures that leave a handler are shown by Dispatch (platform/Dispatch.h).
@@ -35,6 +36,8 @@ public:
 private:
     void adoptForm(TForm* form);
 
+    // Made before Qt and done once the main window is shown.
+    std::unique_ptr<ToolkitStart> start_;
     std::unique_ptr<QApplication> qtApp_;
     // Destroyed when the event loop ends, or with the application at the latest.
     QPointer<TForm> mainForm_;

@@ -34,11 +34,14 @@ std::uint32_t InternAtom(xcb_connection_t* connection, const char* name)
 
 CloseWhileModal::CloseWhileModal(QWidget* mainWindow) : mainWindow_(mainWindow)
 {
+    // Qt's offscreen platform offers the X11 interface too, without a
+    // connection behind it.
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr)
+    xcb_connection_t* connection = x11 == nullptr ? nullptr : x11->connection();
+    if (connection == nullptr)
         return;
-    protocolsAtom_ = InternAtom(x11->connection(), "WM_PROTOCOLS");
-    deleteWindowAtom_ = InternAtom(x11->connection(), "WM_DELETE_WINDOW");
+    protocolsAtom_ = InternAtom(connection, "WM_PROTOCOLS");
+    deleteWindowAtom_ = InternAtom(connection, "WM_DELETE_WINDOW");
 }
 
 bool CloseWhileModal::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)

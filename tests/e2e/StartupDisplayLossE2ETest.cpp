@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+// The X server dies at a random moment while the program starts: it ends
+// with status 1 every time, never by a signal, and where it is the program
+// that finds no display, with its one line alone.
+
+#include "ProgramRun.h"
+#include "Screenshot.h"
+#include "Wait.h"
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+// Last: its macros clash with the names of the headers above.
+#include <X11/Xlib.h>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kLostDisplayStatus = 1;
+constexpr int kFirstSignalStatus = 128;
+constexpr int kRunsPerShard = 12;
+constexpr int kShards = 4;
+// Far above the numbers that servers choosing the lowest free one take.
+constexpr int kFirstDisplayNumber = 3000;
+constexpr int kNumbersPerShard = 200;
+constexpr auto kServerStartTimeout = 20s;
+constexpr auto kWindowTimeout = 30s;
+constexpr auto kEndTimeout = 30s;
+constexpr const char* kTitle = "Zorvi1";
+constexpr const char* kNoDisplayLine = "zorvi1: no display could be opened";
+
+// How long the program takes from its start to a viewable window here, now:
+// the span in which the server is killed.
+std::chrono::milliseconds StartupTime()
+{
+    XSession session;
+    const auto started = std::chrono::steady_clock::now();
+    ProgramRun program(session.clientEnvironment({{"LANG", "C.UTF-8"}}), "calibration");
+    session.waitForWindow(kTitle, kWindowTimeout);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+}
+
+// An Xvfb of the test's own on a display number far above those that other
+// tests' servers take (the lowest free one): once it is killed, no other
+// server takes its number while the program may still be on its way to it.
+class DoomedServer {
+public:
+    explicit DoomedServer(int firstNumber)
+    {
+        for (int number = firstNumber; number < firstNumber + kNumbersToTry; ++number) {
+            displayName_ = ":" + std::to_string(number);
+            server_ = std::make_unique<Subprocess>(Subprocess::Options{
+                {"Xvfb", displayName_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                CurrentEnvironment(),
+                {},
+                ArtifactDir() / "xvfb.log",
+                {}});
+            if (WaitUntil([&] { return !server_->running() || Accepts(); }, kServerStartTimeout)
+                && server_->running())
+                return;
+            server_->terminate();
+        }
+        throw std::runtime_error("no display number from " + std::to_string(firstNumber) + " was free");
+    }
+
+    // A killed server leaves its lock file and socket behind.
+    ~DoomedServer()
+    {
+        server_->terminate();
+        std::error_code ignored;
+        std::filesystem::remove("/tmp/.X" + displayName_.substr(1) + "-lock", ignored);
+        std::filesystem::remove("/tmp/.X11-unix/X" + displayName_.substr(1), ignored);
+    }
+    DoomedServer(const DoomedServer&) = delete;
+    DoomedServer& operator=(const DoomedServer&) = delete;
+
+    const std::string& displayName() const { return displayName_; }
+    void kill() { ::kill(server_->pid(), SIGKILL); server_->wait(kServerStartTimeout); }
+
+private:
+    static constexpr int kNumbersToTry = 50;
+
+    bool Accepts() const
+    {
+        Display* display = XOpenDisplay(displayName_.c_str());
+        if (display == nullptr)
+            return false;
+        XCloseDisplay(display);
+        return true;
+    }
+
+    std::string displayName_;
+    std::unique_ptr<Subprocess> server_;
+};
+
+class StartupDisplayLossTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StartupDisplayLossTest, EndsWithStatusOneWheneverTheServerDies)
+{
+    const auto startup = StartupTime();
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> moment(0, startup.count());
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", start-up " + std::to_string(startup.count()) + " ms");
+    // Each run a number of its own, never one a run before may still hold.
+    int nextNumber = kFirstDisplayNumber + GetParam() * kNumbersPerShard;
+
+    for (int run = 0; run < kRunsPerShard; ++run) {
+        const auto delay = std::chrono::milliseconds(moment(random));
+        SCOPED_TRACE("run " + std::to_string(run) + ", server killed after " + std::to_string(delay.count())
+                     + " ms");
+        DoomedServer server(nextNumber);
+        nextNumber = std::stoi(server.displayName().substr(1)) + 1;
+        Environment environment = CurrentEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR"})
+            environment.erase(name);
+        environment["DISPLAY"] = server.displayName();
+        environment["LANG"] = "C.UTF-8";
+        ProgramRun program(environment, "run" + std::to_string(run));
+        std::this_thread::sleep_for(delay);
+        server.kill();
+        const int status = program.waitForEnd("the program to end after its X server was killed", kEndTimeout);
+        const std::string errors = program.errorOutput();
+        EXPECT_LT(status, kFirstSignalStatus) << "ended by signal " << status - kFirstSignalStatus << ":\n" << errors;
+        EXPECT_EQ(status, kLostDisplayStatus) << errors;
+        EXPECT_EQ(SanitizerReports(errors), "");
+        if (errors.find(kNoDisplayLine) != std::string::npos) {
+            EXPECT_EQ(errors.rfind(kNoDisplayLine, 0), 0u) << "more than the one line:\n" << errors;
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, StartupDisplayLossTest, ::testing::Range(0, kShards));
+
+}  // namespace
+}  // namespace e2e
