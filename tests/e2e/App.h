@@ -79,6 +79,10 @@ public:
     std::string errorOutput() const;
 
 private:
+    // Writes the program's threads' stacks, as gdb sees them, to the
+    // artifacts, when gdb is there.
+    void saveStacks() const;
+
     const XSession& session_;
     std::filesystem::path stderrPath_;
     std::unique_ptr<Subprocess> process_;
