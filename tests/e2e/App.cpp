@@ -51,21 +51,9 @@ std::optional<int> App::waitForExit(std::chrono::milliseconds timeout)
 
 void App::saveStacks() const
 {
-    // Where the program is stuck, for the one who reads the failure.
-    const std::filesystem::path gdb = "/usr/bin/gdb";
-    if (!std::filesystem::exists(gdb))
-        return;
-    std::string stacks;
-    try {
-        RunCommand({gdb.string(), "-batch", "-p", std::to_string(process_->pid()), "-ex",
-                    "thread apply all bt"},
-                   CurrentEnvironment(), std::chrono::seconds(60), &stacks);
-    } catch (const std::exception& e) {
-        stacks += std::string("\ngdb: ") + e.what();
-    }
     const auto path = ArtifactDir() / "program-stacks.txt";
-    std::ofstream(path) << stacks;
-    std::cerr << "the program's stacks when the wait ran out: " << path.string() << '\n';
+    if (process_->saveStacks(path))
+        std::cerr << "the program's stacks when the wait ran out: " << path.string() << '\n';
 }
 
 std::string App::errorOutput() const

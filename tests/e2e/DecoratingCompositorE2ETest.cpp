@@ -45,11 +45,13 @@ TEST(DecoratingCompositorE2ETest, UnderSwaysTitleBarTheClientAreaIsTheLayoutsOwn
     std::optional<SwaySession::Window> window;
     WaitFor("the program's window on sway", [&] { return bool(window = sway->findWindow(kAppId)); },
             30s);
-    // The first size sway shows may be the one before the program fitted it.
+    // The first size sway shows may be the one before the program fitted it,
+    // and the first place the one before sway framed it.
     const bool fitted = WaitUntil(
         [&] {
             window = sway->findWindow(kAppId);
-            return window && window->client.size() == kSmallestClientSize;
+            return window && window->client.size() == kSmallestClientSize &&
+                   window->outer.contains(window->client, true);
         },
         10s);
     ASSERT_TRUE(window) << "the window went away";
@@ -62,7 +64,10 @@ TEST(DecoratingCompositorE2ETest, UnderSwaysTitleBarTheClientAreaIsTheLayoutsOwn
     // Its exit status is not looked at: the leak checker finds the Wayland
     // client library's objects left at exit under this compositor.
     sway->closeWindow(kAppId);
-    EXPECT_TRUE(program.wait(20s)) << "the program still runs after sway closed its window";
+    const bool ended = program.wait(20s).has_value();
+    EXPECT_TRUE(ended) << "the program still runs after sway closed its window";
+    if (!ended && program.saveStacks(ArtifactDir() / "program-stacks.txt"))
+        std::cerr << "its stacks: " << (ArtifactDir() / "program-stacks.txt").string() << '\n';
     if (HasFailure()) {
         std::ifstream in(errors);
         std::cerr << "program stderr:\n"

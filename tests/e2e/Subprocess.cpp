@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -122,6 +123,22 @@ bool Subprocess::reap(bool block)
         return true;
     }
     return false;
+}
+
+bool Subprocess::saveStacks(const std::filesystem::path& path) const
+{
+    const std::filesystem::path gdb = "/usr/bin/gdb";
+    if (!std::filesystem::exists(gdb))
+        return false;
+    std::string stacks;
+    try {
+        RunCommand({gdb.string(), "-batch", "-p", std::to_string(pid_), "-ex", "thread apply all bt"},
+                   CurrentEnvironment(), std::chrono::seconds(60), &stacks);
+    } catch (const std::exception& e) {
+        stacks += std::string("\ngdb: ") + e.what();
+    }
+    std::ofstream(path) << stacks;
+    return true;
 }
 
 bool Subprocess::running()

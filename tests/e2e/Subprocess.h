@@ -37,6 +37,10 @@ public:
     Subprocess& operator=(const Subprocess&) = delete;
 
     pid_t pid() const { return pid_; }
+    // Writes the stacks of the process's threads, as gdb sees them, to
+    // `path`, for a test that gave up waiting on it; false when gdb is not
+    // installed.
+    bool saveStacks(const std::filesystem::path& path) const;
     bool running();
     // The exit status once the child has ended: its exit code, or 128 + the
     // signal that killed it. Empty on timeout.
