@@ -2,7 +2,6 @@
 #include "platform/ErrorBox.h"
 
 #include "platform/DescriptorReserve.h"
-#include "platform/ErrorBoxLines.h"
 #include "platform/ErrorBoxText.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/TextSpan.h"
+#include "platform/Exceptions.h"
 
 #include <QString>
 

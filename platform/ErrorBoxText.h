@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/TextSpan.h"
+#include "platform/Exceptions.h"
 
 #include <QString>
+
+class QFont;
+class QPaintDevice;
 
 namespace platform {
 
@@ -47,5 +50,12 @@ QString Isolated(const BoxText& shown);
 // no NUL and would cut the text short at the first, so each stands as the
 // symbol for null, U+2400.
 QString ForScreenReaders(const QString& text);
+
+// `painted` with a line separator wherever a line of it ends, other than
+// after spaces, when laid out left to right in `font` on `device` at `width`,
+// breaking between words where the next word fits and anywhere in it where
+// it does not. A painter's word wrap at that width then breaks the lines
+// where that layout does, so that no word runs past the right edge.
+QString WithLinesBrokenAt(const QString& painted, const QFont& font, const QPaintDevice* device, int width);
 
 }  // namespace platform

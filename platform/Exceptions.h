@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/TextSpan.h"
-
 #include <QString>
 #include <stdexcept>
 
 namespace platform {
+
+// A run of characters within a text, by its first index and its length.
+struct TextSpan {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    friend bool operator==(const TextSpan&, const TextSpan&) = default;
+};
 
 // A failure that leaves an event handler; the application shows its message
 // in the error box and the event loop goes on.

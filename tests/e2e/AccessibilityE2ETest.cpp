@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "AccessibleApp.h"
+#include "AccessibleNames.h"
 #include "Layout.h"
 #include "ScreenReader.h"
 
@@ -13,12 +14,6 @@
 
 namespace e2e {
 namespace {
-
-constexpr const char* kStart = "Пуск";
-constexpr const char* kTransform = "Преобразовать";
-constexpr const char* kStartX = "Начальная точка X";
-constexpr const char* kStartY = "Начальная точка Y";
-constexpr const char* kDrawingArea = "Область рисования";
 
 // The plane window that the pixel centres of the drawing area cover, at 50
 // pixels to the unit.
@@ -44,8 +39,7 @@ TEST_F(AccessibilityE2ETest, ButtonsAreFoundByTheirCaptionsAndCanBePressed)
         const char* caption;
         bool enabledAtLoad;
     } buttons[] = {
-        {"Пуск", true}, {"Преобразовать", false}, {"Хватит", true},
-        {"Авто", true}, {"Очистить", true},
+        {kStart, true}, {kTransform, false}, {kEnough, true}, {kAuto, true}, {kClear, true},
     };
     const AccessibleTree tree = reader().tree();
     EXPECT_EQ(tree.application, AccessibleApp::kApplicationName);
@@ -93,9 +87,9 @@ TEST_F(AccessibilityE2ETest, EveryControlHasANameAndTheDrawingAreaADescription)
 
     const Accessible* area = nullptr;
     for (const Accessible& object : tree.objects)
-        if (object.name == kDrawingArea)
+        if (object.name == kDrawingAreaName)
             area = &object;
-    ASSERT_NE(area, nullptr) << "no object named \"" << kDrawingArea << "\"";
+    ASSERT_NE(area, nullptr) << "no object named \"" << kDrawingAreaName << "\"";
     EXPECT_FALSE(area->description.empty()) << "the drawing area has no description";
 }
 
@@ -109,7 +103,7 @@ TEST_F(AccessibilityE2ETest, CyrillicTypedIntoAFieldArrivesWhole)
     app.pressKeys({"ctrl+a"});
     app.typeText(typed);
     reader().waitForTree("\"" + typed + "\" in the timer field",
-                         [&](const AccessibleTree& tree) { return tree.textOf(kText, "Таймер") == typed; });
+                         [&](const AccessibleTree& tree) { return tree.textOf(kText, kTimer) == typed; });
 }
 
 TEST_F(AccessibilityE2ETest, PressingStartThroughItsActionWritesTheStartPoint)
@@ -143,7 +137,7 @@ TEST_F(AccessibilityE2ETest, PressingStartThroughItsActionWritesTheStartPoint)
     const struct {
         const char* caption;
         bool enabled;
-    } buttons[] = {{"Пуск", false}, {"Преобразовать", true}, {"Авто", false}, {"Хватит", true}};
+    } buttons[] = {{kStart, false}, {kTransform, true}, {kAuto, false}, {kEnough, true}};
     for (const auto& button : buttons) {
         SCOPED_TRACE(button.caption);
         const Accessible* found = after.find(kPushButton, button.caption);
@@ -158,17 +152,15 @@ TEST_F(AccessibilityE2ETest, PressingStartThroughItsActionWritesTheStartPoint)
 TEST_F(AccessibilityE2ETest, EveryFieldTheProgramWritesHasItsCursorAtTheStart)
 {
     const char* const written[] = {
-        "Кол-во точек",       kStartX,           kStartY,          "Предыдущая точка X",
-        "Предыдущая точка Y", "Случайное число", "a11",            "a12",
-        "a21",                "a22",             "b1",             "b2",
-        "Полученная точка X", "Полученная точка Y", "Кол-во итераций",
+        kPoints, kStartX, kStartY, kPreviousX, kPreviousY, kRandomNumber, "a11", "a12",
+        "a21",   "a22",   "b1",    "b2",       kResultX,   kResultY,      kIterations,
     };
     // Automatic mode first, for the count of points; it ticks every 10 ms.
-    reader().press(kPushButton, "Авто");
+    reader().press(kPushButton, kAuto);
     reader().waitForTree("a count of points", [](const AccessibleTree& tree) {
-        return !tree.textOf(kText, "Кол-во точек").empty();
+        return !tree.textOf(kText, kPoints).empty();
     });
-    reader().press(kPushButton, "Хватит");
+    reader().press(kPushButton, kEnough);
     // A press lands a little after its action returns; Start takes one only
     // once Enough has enabled it.
     reader().waitForTree("an enabled Start", [](const AccessibleTree& tree) {
@@ -182,7 +174,7 @@ TEST_F(AccessibilityE2ETest, EveryFieldTheProgramWritesHasItsCursorAtTheStart)
     });
     reader().press(kPushButton, kTransform);
     const AccessibleTree after = reader().waitForTree("the resulting point", [](const AccessibleTree& tree) {
-        return !tree.textOf(kText, "Полученная точка X").empty();
+        return !tree.textOf(kText, kResultX).empty();
     });
 
     for (const char* name : written) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "AccessibleNames.h"
 #include "AreaPixels.h"
 #include "ProgramFixture.h"
 #include "Screenshot.h"
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -167,7 +169,7 @@ TEST_P(AutoModeE2ETest, GreenMarksBuildTheFernUntilEnoughStopsThem)
         mostAqua = std::max(mostAqua, samples[i].aqua);
     }
     EXPECT_GE(growths, kLeastGrowths) << "over " << samples.size() << " screenshots";
-    EXPECT_GE(countChanges, kLeastGrowths) << "\"Кол-во точек\" counts the marks";
+    EXPECT_GE(countChanges, kLeastGrowths) << '"' << kPoints << "\" counts the marks";
     EXPECT_LE(mostAqua, kMostAqua) << "the moving marker leaves no aqua trail";
 
     // The typed interval took: the field no longer shows its "10".
@@ -202,7 +204,7 @@ TEST_P(AutoModeE2ETest, ClosingTheWindowDuringARunExitsWithZero)
     // "Кол-во точек" shows a count once the first trajectory has ended.
     const QImage noCount = atLoad_.copy(kPointCountEdit);
     app_->waitForScreenshot(
-        "a count in \"Кол-во точек\"",
+        std::string("a count in \"") + kPoints + '"',
         [&](const QImage& shot) { return shot.copy(kPointCountEdit) != noCount; },
         kFirstMarksTimeout);
     app_->close();

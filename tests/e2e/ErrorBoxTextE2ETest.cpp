@@ -5,6 +5,7 @@
 // it is.
 
 #include "AccessibleApp.h"
+#include "AccessibleNames.h"
 #include "App.h"
 #include "Layout.h"
 #include "ScreenReader.h"
@@ -29,7 +30,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kBoxTitle = "zorvi1";
-constexpr const char* kIterations = "Кол-во итераций";
 constexpr const char* kLabel = "label";
 const std::string kSentence = "' is not a valid integer value.";
 constexpr auto kBoxTimeout = 15s;

@@ -4,6 +4,7 @@
 // once, and the button the click hands the focus to not at all.
 
 #include "AccessibleApp.h"
+#include "AccessibleNames.h"
 #include "App.h"
 #include "ScreenReader.h"
 #include "Subprocess.h"
@@ -27,12 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kStart = "Пуск";
-constexpr const char* kTransform = "Преобразовать";
-constexpr const char* kEnough = "Хватит";
-constexpr const char* kAuto = "Авто";
-constexpr const char* kIterations = "Кол-во итераций";
-constexpr const char* kTimer = "Таймер";
 const std::vector<std::string> kButtons{kStart, kTransform, kEnough, kAuto};
 
 // Well past the X server's delay before it repeats a key, and some dozen

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "AccessibleNames.h"
 #include "App.h"
 #include "AreaPixels.h"
+#include "Layout.h"
 #include "Screenshot.h"
 #include "Settle.h"
 #include "XSession.h"
@@ -188,18 +190,18 @@ TEST_F(HiDpiE2ETest, CaptionsStayWhole)
     } labels[] = {
         {"X", {544, 72, 7, 13}, 560},
         {"Y", {624, 72, 7, 13}, 640},
-        {"Начальная точка", {552, 48, 86, 13}, kPanelFrameRight},
-        {"Случайное число", {536, 216, 85, 13}, 632},
-        {"Преабразование", {536, 248, 86, 13}, kPanelFrameRight},
-        {"Предыдущая точка", {552, 96, 97, 13}, kPanelFrameRight},
+        {kStartPointCaption, {552, 48, 86, 13}, kPanelFrameRight},
+        {kRandomNumber, {536, 216, 85, 13}, 632},
+        {kTransformationCaption, {536, 248, 86, 13}, kPanelFrameRight},
+        {kPreviousPointCaption, {552, 96, 97, 13}, kPanelFrameRight},
         {"X", {544, 120, 7, 13}, 560},
         {"Y", {624, 120, 7, 13}, 640},
-        {"Полученная точка", {544, 344, 91, 13}, kPanelFrameRight},
+        {kResultPointCaption, {544, 344, 91, 13}, kPanelFrameRight},
         {"X", {536, 368, 7, 13}, 552},
         {"Y", {616, 368, 7, 13}, 632},
-        {"Кол-во итераций", {528, 456, 84, 13}, 616},
-        {"Кол-во точек", {616, 456, 65, 13}, kClientRight},
-        {"Таймер", {16, 520, 39, 13}, 64},
+        {kIterations, {528, 456, 84, 13}, 616},
+        {kPoints, {616, 456, 65, 13}, kClientRight},
+        {kTimer, {16, 520, 39, 13}, 64},
     };
     for (const auto& label : labels) {
         const QRect designed = Scaled(label.designed);
@@ -216,9 +218,8 @@ TEST_F(HiDpiE2ETest, CaptionsStayWhole)
         const char* caption;
         QRect designed;
     } buttons[] = {
-        {"Пуск", {536, 8, 161, 33}},       {"Преобразовать", {544, 152, 145, 49}},
-        {"Хватит", {536, 408, 161, 41}},   {"Авто", {536, 520, 153, 17}},
-        {"Очистить", {216, 512, 289, 33}},
+        {kStart, kStartButton}, {kTransform, kTransformButton}, {kEnough, kEnoughButton},
+        {kAuto, kAutoButton},   {kClear, kClearButton},
     };
     for (const auto& button : buttons) {
         const QRect inside =
@@ -233,7 +234,7 @@ TEST_F(HiDpiE2ETest, CaptionsStayWhole)
     const QRect checkBox = Scaled({536, 498, 169, 17});
     const QRect caption = checkBox.adjusted(kIndicatorWidth * kScale, 0, 0, 0);
     const QRect ink = InkBounds(shot, caption);
-    SCOPED_TRACE("Отображать начальные точки: ink " + Show(ink) + " in " + Show(caption));
+    SCOPED_TRACE(std::string(kShowStartPointsCaption) + ": ink " + Show(ink) + " in " + Show(caption));
     EXPECT_FALSE(ink.isEmpty()) << "no text";
     EXPECT_LT(ink.right(), checkBox.right() - 1) << "the text is cut off at the right";
 }

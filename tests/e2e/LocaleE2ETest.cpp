@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "AccessibleApp.h"
+#include "AccessibleNames.h"
 #include "ScreenReader.h"
 #include "Screenshot.h"
 
@@ -20,17 +21,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kStart = "Пуск";
-constexpr const char* kTransform = "Преобразовать";
-constexpr const char* kStepCount = "Кол-во итераций";
-constexpr const char* kRandomNumber = "Случайное число";
 constexpr int kTransforms = 4;
 constexpr auto kLocaleTimeout = 30s;
 
 // The fields that show computed reals, by accessible name.
-const char* const kStartFields[] = {"Начальная точка X", "Начальная точка Y"};
-const char* const kStepFields[] = {"Предыдущая точка X", "Предыдущая точка Y", "Случайное число",
-                                   "Полученная точка X", "Полученная точка Y"};
+const char* const kStartFields[] = {kStartX, kStartY};
+const char* const kStepFields[] = {kPreviousX, kPreviousY, kRandomNumber, kResultX, kResultY};
 const char* const kCoefficientFields[] = {"a11", "a12", "a21", "a22", "b1", "b2"};
 
 struct LocaleCase {
@@ -149,7 +145,7 @@ TEST_P(LocaleE2ETest, RealsUseTheLocalesSeparatorAndCoefficientsAFullStop)
         tree = reader().waitForTree(
             "the step count " + std::to_string(step),
             [&](const AccessibleTree& t) {
-                return t.textOf(kText, kStepCount) == std::to_string(step);
+                return t.textOf(kText, kIterations) == std::to_string(step);
             },
             kLocaleTimeout);
 
@@ -161,10 +157,9 @@ TEST_P(LocaleE2ETest, RealsUseTheLocalesSeparatorAndCoefficientsAFullStop)
         // A random real in [0, 1) has a fraction but for one chance in 2^53.
         EXPECT_NE(tree.textOf(kText, kRandomNumber).find(separator), std::string::npos)
             << "\"" << tree.textOf(kText, kRandomNumber) << "\"";
-        EXPECT_EQ(tree.textOf(kText, "Предыдущая точка X"), lastPoint[0]);
-        EXPECT_EQ(tree.textOf(kText, "Предыдущая точка Y"), lastPoint[1]);
-        lastPoint = {tree.textOf(kText, "Полученная точка X"),
-                     tree.textOf(kText, "Полученная точка Y")};
+        EXPECT_EQ(tree.textOf(kText, kPreviousX), lastPoint[0]);
+        EXPECT_EQ(tree.textOf(kText, kPreviousY), lastPoint[1]);
+        lastPoint = {tree.textOf(kText, kResultX), tree.textOf(kText, kResultY)};
 
         for (const char* field : kCoefficientFields) {
             const std::string text = tree.textOf(kText, field);

@@ -3,6 +3,7 @@
 // goes after them, and what it is told after each step.
 
 #include "AccessibleApp.h"
+#include "AccessibleNames.h"
 #include "ScreenReader.h"
 #include "ScreenReaderEvents.h"
 
@@ -14,12 +15,6 @@
 namespace e2e {
 namespace {
 
-constexpr const char* kStart = "Пуск";
-constexpr const char* kTransform = "Преобразовать";
-constexpr const char* kEnough = "Хватит";
-constexpr const char* kAuto = "Авто";
-constexpr const char* kIterations = "Кол-во итераций";
-constexpr const char* kPoints = "Кол-во точек";
 constexpr const char* kAlert = "alert";
 constexpr const char* kNotification = "notification";
 constexpr const char* kShowing = "object:state-changed:showing";
@@ -87,7 +82,7 @@ TEST_F(ScreenReaderE2ETest, PressesBehindTheErrorBoxDoNothing)
     EXPECT_TRUE(Enabled(after, kStart)) << "Start ran, or Auto, behind the box";
     EXPECT_TRUE(Enabled(after, kAuto)) << "Auto ran behind the box";
     EXPECT_FALSE(Enabled(after, kTransform)) << "Start ran behind the box";
-    EXPECT_EQ(after.textOf(kText, "Начальная точка X"), "") << "Start ran behind the box";
+    EXPECT_EQ(after.textOf(kText, kStartX), "") << "Start ran behind the box";
     EXPECT_EQ(after.textOf(kText, kIterations), "oops");
 }
 
@@ -130,10 +125,9 @@ TEST_F(ScreenReaderE2ETest, EachStepIsAnnouncedAfterTheFocusSettles)
         bool focusMoves;
         std::vector<const char*> fieldsSaid;
     } steps[] = {
-        {"Start", {"Return"}, kTransform, true, {"Начальная точка X", "Начальная точка Y"}},
-        {"Transform", {"Return"}, kTransform, false,
-         {"Случайное число", "Полученная точка X", "Полученная точка Y"}},
-        {"Enough", {"shift+Tab", "Return"}, kStart, true, {"Полученная точка X", "Полученная точка Y"}},
+        {"Start", {"Return"}, kTransform, true, {kStartX, kStartY}},
+        {"Transform", {"Return"}, kTransform, false, {kRandomNumber, kResultX, kResultY}},
+        {"Enough", {"shift+Tab", "Return"}, kStart, true, {kResultX, kResultY}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -169,12 +163,12 @@ TEST_F(ScreenReaderE2ETest, AutomaticModeAnnouncesTheCountOfMarks)
     const ScreenReaderEvents events(reader().environment(), {kShowing});
     reader().press(kPushButton, kAuto);
     const std::size_t said = events.waitFor("a count of marks announced", 0, [](const AccessibleEvent& event) {
-        return event.role == kNotification && event.detail1 == 1 && event.name.rfind("Отметок: ", 0) == 0;
+        return event.role == kNotification && event.detail1 == 1 && event.name.rfind(kMarksAnnouncement, 0) == 0;
     });
-    EXPECT_EQ(events.received()[said].name, "Отметок: 1");
+    EXPECT_EQ(events.received()[said].name, std::string(kMarksAnnouncement) + "1");
     reader().press(kPushButton, kEnough);
     events.waitFor("Enough announced", said + 1, [](const AccessibleEvent& event) {
-        return event.role == kNotification && event.detail1 == 1 && event.name.rfind("Хватит", 0) == 0;
+        return event.role == kNotification && event.detail1 == 1 && event.name.rfind(kEnough, 0) == 0;
     });
     EXPECT_NE(reader().tree().textOf(kText, kPoints), "");
 }

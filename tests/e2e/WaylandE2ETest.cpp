@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "AccessibilityBus.h"
 #include "AccessibleApp.h"
+#include "AccessibleNames.h"
 #include "App.h"
 #include "AreaPixels.h"
 #include "E2EPaths.h"
@@ -25,12 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kStart = "Пуск";
-constexpr const char* kAuto = "Авто";
-constexpr const char* kEnough = "Хватит";
-constexpr const char* kStartX = "Начальная точка X";
-constexpr const char* kStartY = "Начальная точка Y";
-constexpr const char* kTimer = "Таймер";
 constexpr const char* kDesktopEntryName = "org.zorvi1.Zorvi1";
 
 // The drawing area shows the plane at 50 pixels to the unit, x = 0 at

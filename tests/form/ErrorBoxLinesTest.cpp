@@ -6,7 +6,6 @@
 #include "FailingButtonFixture.h"
 
 #include "platform/Conversions.h"
-#include "platform/ErrorBoxLines.h"
 #include "platform/ErrorBoxText.h"
 
 #include <QApplication>

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Form.h"
 
+#include <QEvent>
+#include <QObject>
+#include <QPoint>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,14 +57,43 @@ TEST(FormGeometryTest, TheClientAreaTakesTheOuterSizeAndALayoutLargerThanItScrol
     }
 }
 
+// Whether a window has received an event of one type since the last reset.
+class EventSeen : public QObject {
+public:
+    EventSeen(QWidget* window, QEvent::Type type) : type_(type) { window->installEventFilter(this); }
+
+    bool Seen() const { return seen_; }
+    void Reset() { seen_ = false; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        seen_ = seen_ || event->type() == type_;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    bool seen_ = false;
+};
+
 TEST(FormGeometryTest, AWindowResizedByTheUserKeepsItsNewSize)
 {
+    const QSize resized(600, 500);
     const auto form = ShownForm(400, 300, {10, 20, 240, 100});
-    form->resize(600, 500);
-    QTest::qWait(20);
-    form->move(40, 40);
-    QTest::qWait(20);
-    EXPECT_EQ(form->size(), QSize(600, 500));
+    EventSeen resize(form.get(), QEvent::Resize);
+    EventSeen move(form.get(), QEvent::Move);
+    form->resize(resized);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resize.Seen() && form->size() == resized; }))
+        << "waited for the window to take the size 600 x 500";
+    // A move makes the window's keeper look at its size again.
+    resize.Reset();
+    form->move(form->pos() + QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return move.Seen(); })) << "waited for the window to move";
+    // A resize the keeper asked for in answer would arrive after the move.
+    QTest::qWait(0);
+    EXPECT_FALSE(resize.Seen()) << "the window was resized again after it moved";
+    EXPECT_EQ(form->size(), resized);
 }
 
 TEST(FormGeometryTest, ALayoutWithoutAnOuterSizeLeavesTheWindowAlone)
