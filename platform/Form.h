@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/Dispatch.h"
 #include "platform/Events.h"
 #include "platform/Font.h"
 
@@ -30,9 +31,6 @@ public:
     bool HasActivated() const { return activated_; }
     // Runs the activation handler if it has not run yet.
     void EnsureActivated();
-    // Runs the activation handler of the form that `sender` belongs to, if
-    // it has not run yet; nothing for an object of no form.
-    static void EnsureActivatedBefore(QObject* sender);
 
     // The window's own properties, as its layout gives them. Left and Top
     // place the outer top-left corner on the screen; Width and Height are the
@@ -62,6 +60,10 @@ private:
     QSize outerSize_;
     TFont font_;
     OuterSizeKeeper* outerSizeKeeper_;
+    // So may a handler that no input brings: a screen reader's press action,
+    // a tick. A window never activated (no seat, a desktop that declines the
+    // focus) is prepared before the first handler of its own runs.
+    DispatchPrologue activateFirst_;
 };
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Exceptions.h"
-#include "platform/PacedChanges.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -188,10 +187,8 @@ void TTimer::dispatchTick()
     running_ = true;
     expiredWhileRunning_ = false;
     const QPointer<TTimer> alive(this);
-    {
-        const PacedChanges paced;
-        Dispatch(handler, this);
-    }
+    // Ticks are a steady stream: what they change may wait for the next frame.
+    Dispatch(handler, this, DispatchPace::Paced);
     if (!alive)
         return;
     running_ = false;

@@ -269,13 +269,7 @@ TEST(PaintsWholeTextTest, SeesTextClippedAtTheBottom)
 // Dispatch with the box replaced by a recorder that may fail.
 class DispatchTest : public ::testing::Test {
 protected:
-    void SetUp() override { formerPrologue_ = platform::SetDispatchPrologue({}); }
-
-    void TearDown() override
-    {
-        platform::SetErrorBoxForTesting({});
-        platform::SetDispatchPrologue(formerPrologue_);
-    }
+    void TearDown() override { platform::SetErrorBoxForTesting({}); }
 
     // Boxes asked for, as "title|text"; the first `failures` requests throw.
     void recordBoxes(int failures)
@@ -289,7 +283,6 @@ protected:
 
     int attempts_ = 0;
     QStringList shown_;
-    platform::DispatchPrologue formerPrologue_;
 };
 
 TEST_F(DispatchTest, WhenTheBoxFailsTheBareMessageIsShownInAnotherBox)
@@ -327,17 +320,40 @@ TEST_F(DispatchTest, ThePrologueRunsFirstAndItsFailureStopsTheHandler)
     recordBoxes(0);
     QObject sender;
     QStringList calls;
-    platform::SetDispatchPrologue([&](QObject* from) {
-        calls << (from == &sender ? "prologue" : "prologue from another sender");
-    });
-    platform::Dispatch([&](QObject*) { calls << "handler"; }, &sender);
+    {
+        const platform::DispatchPrologue prologue([&](QObject* from) {
+            calls << (from == &sender ? "prologue" : "prologue from another sender");
+        });
+        platform::Dispatch([&](QObject*) { calls << "handler"; }, &sender);
+    }
     EXPECT_EQ(calls, (QStringList{"prologue", "handler"}));
 
     calls.clear();
-    platform::SetDispatchPrologue([](QObject*) { throw platform::Exception("Not ready"); });
-    platform::Dispatch([&](QObject*) { calls << "handler"; }, &sender);
+    {
+        const platform::DispatchPrologue failing([](QObject*) { throw platform::Exception("Not ready"); });
+        platform::Dispatch([&](QObject*) { calls << "handler"; }, &sender);
+    }
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(shown_, QStringList{platform::Title() + "|Not ready."});
+}
+
+// Prologues that begin and end in any order: each runs while it lives, in
+// the order they began, and none runs once its owner has gone.
+TEST_F(DispatchTest, EachPrologueRunsOnlyWhileItsOwnerLives)
+{
+    QStringList calls;
+    const auto dispatch = [&calls] {
+        calls.clear();
+        platform::Dispatch([&calls](QObject*) { calls << "handler"; }, nullptr);
+        return calls;
+    };
+    auto first = std::make_unique<platform::DispatchPrologue>([&](QObject*) { calls << "first"; });
+    auto second = std::make_unique<platform::DispatchPrologue>([&](QObject*) { calls << "second"; });
+    EXPECT_EQ(dispatch(), (QStringList{"first", "second", "handler"}));
+    first.reset();
+    EXPECT_EQ(dispatch(), (QStringList{"second", "handler"}));
+    second.reset();
+    EXPECT_EQ(dispatch(), QStringList{"handler"});
 }
 
 }  // namespace
