@@ -19,13 +19,7 @@ public:
     explicit TForm(QWidget* parent = nullptr);
     ~TForm() override;
 
-    QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
-    // The size of the area inside the frame and below the title bar.
-    int ClientWidth() const { return width(); }
-    int ClientHeight() const { return height(); }
-    void SetClientWidth(int width) { resize(width, height()); }
-    void SetClientHeight(int height) { resize(width(), height); }
 
     TNotifyEvent OnActivate;
     bool HasActivated() const { return activated_; }
