@@ -46,18 +46,9 @@ private:
     DispatchPace outer_;
 };
 
-ErrorBoxShower& BoxForTesting()
-{
-    static ErrorBoxShower show;
-    return show;
-}
-
 void ShowBox(const QString& title, const QString& text, TextSpan quoted = {})
 {
-    if (BoxForTesting())
-        BoxForTesting()(title, text);
-    else
-        ShowErrorBox(title, text, quoted);
+    ShowErrorBox(title, text, quoted);
 }
 
 // The last resort when no box can be shown: one line, written without
@@ -158,11 +149,6 @@ DispatchPrologue::~DispatchPrologue()
 {
     auto& prologues = Prologues();
     prologues.erase(std::remove(prologues.begin(), prologues.end(), this), prologues.end());
-}
-
-void SetErrorBoxForTesting(ErrorBoxShower show)
-{
-    BoxForTesting() = std::move(show);
 }
 
 }  // namespace platform

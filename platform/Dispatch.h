@@ -58,9 +58,4 @@ private:
     Run run_;
 };
 
-// Test seam: shows error boxes through `show` instead of the modal box;
-// an empty function restores the box.
-using ErrorBoxShower = std::function<void(const QString& title, const QString& text)>;
-void SetErrorBoxForTesting(ErrorBoxShower show);
-
 }  // namespace platform
