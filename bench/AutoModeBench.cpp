@@ -13,6 +13,7 @@
 #include "app/Form1.h"
 #include "fern/FernState.h"
 #include "platform/Application.h"
+#include "tests/form/TimerAccess.h"
 
 #include <QApplication>
 #include <QTest>
@@ -43,7 +44,7 @@ double medianTickCost(TForm1& form, int ticks)
     QElapsedTimer clock;
     for (int i = 0; i < ticks; ++i) {
         clock.start();
-        form.Timer1->TickForTesting();
+        platform::TimerAccess::Tick(*form.Timer1);
         QCoreApplication::processEvents();  // the queued repaint of the touched blocks
         costs.push_back(clock.nsecsElapsed());
     }

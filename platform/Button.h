@@ -16,7 +16,6 @@ class TButton : public TControl<QPushButton> {
 public:
     explicit TButton(QWidget* parent = nullptr);
 
-    QString Caption() const { return text(); }
     void SetCaption(const QString& caption) { setText(caption); }
 
     TNotifyEvent OnClick;

@@ -9,12 +9,10 @@ namespace platform {
 
 class TCheckBox : public TControl<QCheckBox> {
 public:
-    explicit TCheckBox(QWidget* parent = nullptr);
+    using TControl::TControl;
 
-    QString Caption() const { return text(); }
     void SetCaption(const QString& caption) { setText(caption); }
     bool Checked() const { return isChecked(); }
-    void SetChecked(bool checked) { setChecked(checked); }
 };
 
 }  // namespace platform

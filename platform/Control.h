@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The layer's one face: every control offers its properties under the class
-// library's PascalCase names (Enabled / SetEnabled, Caption / SetCaption,
-// Text / SetText, Checked / SetChecked, Interval / SetInterval, Width,
-// Height, SetBounds, SetFocus), and the program uses only those. Qt's own
+// The layer's one face: every control offers the properties the program uses
+// under the class library's PascalCase names (Enabled / SetEnabled,
+// SetCaption, Text / SetText, Checked, Interval / SetInterval, Width, Height,
+// SetBounds, SetFocus), and the program uses only those. Qt's own
 // members stay reachable for what the class library has no name for (screen
 // readers' names, the focus chain) and for tests that drive the widgets.
 //

@@ -7,8 +7,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -17,24 +20,35 @@ namespace {
 constexpr QChar kFullStop = u'.';
 constexpr char kUnknownException[] = "Unknown exception";
 
-DispatchPrologue& Prologue()
+// The prologues living now, in the order they began.
+std::vector<const DispatchPrologue*>& Prologues()
 {
-    static DispatchPrologue prologue;
-    return prologue;
+    static std::vector<const DispatchPrologue*> prologues;
+    return prologues;
 }
 
-ErrorBoxShower& BoxForTesting()
+// The pace of the innermost handler that Dispatch is running; each call
+// sets it for its handler and puts back the one it found.
+DispatchPace& RunningPace()
 {
-    static ErrorBoxShower show;
-    return show;
+    static DispatchPace pace = DispatchPace::Prompt;
+    return pace;
 }
+
+class PaceScope {
+public:
+    explicit PaceScope(DispatchPace pace) : outer_(std::exchange(RunningPace(), pace)) {}
+    ~PaceScope() { RunningPace() = outer_; }
+    PaceScope(const PaceScope&) = delete;
+    PaceScope& operator=(const PaceScope&) = delete;
+
+private:
+    DispatchPace outer_;
+};
 
 void ShowBox(const QString& title, const QString& text, TextSpan quoted = {})
 {
-    if (BoxForTesting())
-        BoxForTesting()(title, text);
-    else
-        ShowErrorBox(title, text, quoted);
+    ShowErrorBox(title, text, quoted);
 }
 
 // The last resort when no box can be shown: one line, written without
@@ -95,14 +109,19 @@ void ShowException(const std::exception& error)
     ShowBox(Title(), ErrorText(message), own != nullptr ? own->quoted() : TextSpan{});
 }
 
-void Dispatch(const TNotifyEvent& handler, QObject* sender)
+void Dispatch(const TNotifyEvent& handler, QObject* sender, DispatchPace pace)
 {
     if (!handler)
         return;
+    const PaceScope running(pace);
     try {
-        // A copy, so that the prologue may replace itself while it runs.
-        if (const DispatchPrologue prologue = Prologue())
-            prologue(sender);
+        // By index, and each one copied, since a prologue may begin or end
+        // prologues while it runs.
+        const auto& prologues = Prologues();
+        for (std::size_t i = 0; i < prologues.size(); ++i) {
+            const DispatchPrologue::Run run = prologues[i]->run_;
+            run(sender);
+        }
         handler(sender);
     } catch (const std::exception& error) {
         ShowFailure(error);
@@ -116,14 +135,20 @@ void Dispatch(const TNotifyEvent& handler, QObject* sender)
     }
 }
 
-DispatchPrologue SetDispatchPrologue(DispatchPrologue prologue)
+bool PacedHandlerRunning()
 {
-    return std::exchange(Prologue(), std::move(prologue));
+    return RunningPace() == DispatchPace::Paced;
 }
 
-void SetErrorBoxForTesting(ErrorBoxShower show)
+DispatchPrologue::DispatchPrologue(Run run) : run_(std::move(run))
 {
-    BoxForTesting() = std::move(show);
+    Prologues().push_back(this);
+}
+
+DispatchPrologue::~DispatchPrologue()
+{
+    auto& prologues = Prologues();
+    prologues.erase(std::remove(prologues.begin(), prologues.end(), this), prologues.end());
 }
 
 }  // namespace platform

@@ -27,21 +27,35 @@ QString ErrorText(const QString& message);
 // Shows the modal error box for an exception that left a handler.
 void ShowException(const std::exception& error);
 
+// How soon the changes a handler makes need to be shown: at once when it
+// returns, or, for one of a steady stream of calls such as a timer's ticks,
+// at the screen's next frame.
+enum class DispatchPace { Prompt, Paced };
+
 // Calls a handler; what leaves it is shown by the error box. Should even the
 // box fail, what can still be shown is: the bare message in a box, or else a
 // line on the standard error stream.
-void Dispatch(const TNotifyEvent& handler, QObject* sender);
+void Dispatch(const TNotifyEvent& handler, QObject* sender, DispatchPace pace = DispatchPace::Prompt);
 
-// Runs before every handler that Dispatch calls, nested ones included, with
-// that handler's sender; what it throws is shown as the handler's failure and
-// the handler does not run. Empty by default; setting it again replaces it,
-// and the one replaced is returned.
-using DispatchPrologue = std::function<void(QObject* sender)>;
-DispatchPrologue SetDispatchPrologue(DispatchPrologue prologue);
+// Whether the innermost handler running now was dispatched as paced; false
+// when none runs.
+bool PacedHandlerRunning();
 
-// Test seam: shows error boxes through `show` instead of the modal box;
-// an empty function restores the box.
-using ErrorBoxShower = std::function<void(const QString& title, const QString& text)>;
-void SetErrorBoxForTesting(ErrorBoxShower show);
+// Runs `run` before every handler that Dispatch calls while it lives, nested
+// ones included, with that handler's sender; what it throws is shown as the
+// handler's failure and the handler does not run. Several may live at once:
+// they run in the order they began, and each ends with its owner, in any order.
+class DispatchPrologue {
+public:
+    using Run = std::function<void(QObject* sender)>;
+    explicit DispatchPrologue(Run run);
+    ~DispatchPrologue();
+    DispatchPrologue(const DispatchPrologue&) = delete;
+    DispatchPrologue& operator=(const DispatchPrologue&) = delete;
+
+private:
+    friend void Dispatch(const TNotifyEvent&, QObject*, DispatchPace);
+    Run run_;
+};
 
 }  // namespace platform

@@ -37,19 +37,30 @@ bool IsUserInput(QEvent::Type type)
     }
 }
 
+// Whether `object` is `form` or belongs to it, and to no form inside it.
+bool IsFormOf(const TForm* form, QObject* object)
+{
+    for (; object != nullptr; object = object->parent()) {
+        if (auto* owner = dynamic_cast<TForm*>(object))
+            return owner == form;
+    }
+    return false;
+}
+
 }  // namespace
 
 TForm::TForm(QWidget* parent)
-    : QWidget(parent, Qt::Window), outerSizeKeeper_(new OuterSizeKeeper(this))
+    : QWidget(parent, Qt::Window),
+      outerSizeKeeper_(new OuterSizeKeeper(this)),
+      activateFirst_([this](QObject* sender) {
+          if (IsFormOf(this, sender))
+              EnsureActivated();
+      })
 {
     new BackingStoreHeadroom(this);
     // Input may reach the window before it is ever activated (no window
     // manager, or a click racing the activation); the handler runs first.
     qApp->installEventFilter(this);
-    // So may a handler that no input brings: a screen reader's press action,
-    // a tick. A window never activated (no seat, a desktop that declines the
-    // focus) is prepared before its first handler runs.
-    SetDispatchPrologue(&TForm::EnsureActivatedBefore);
 }
 
 TForm::~TForm()
@@ -94,16 +105,6 @@ void TForm::EnsureActivated()
     activated_ = true;
     qApp->removeEventFilter(this);
     Dispatch(OnActivate, this);
-}
-
-void TForm::EnsureActivatedBefore(QObject* sender)
-{
-    for (QObject* object = sender; object != nullptr; object = object->parent()) {
-        if (auto* form = dynamic_cast<TForm*>(object)) {
-            form->EnsureActivated();
-            return;
-        }
-    }
 }
 
 bool TForm::event(QEvent* event)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/Dispatch.h"
 #include "platform/Events.h"
 #include "platform/Font.h"
 
@@ -18,21 +19,12 @@ public:
     explicit TForm(QWidget* parent = nullptr);
     ~TForm() override;
 
-    QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
-    // The size of the area inside the frame and below the title bar.
-    int ClientWidth() const { return width(); }
-    int ClientHeight() const { return height(); }
-    void SetClientWidth(int width) { resize(width, height()); }
-    void SetClientHeight(int height) { resize(width(), height); }
 
     TNotifyEvent OnActivate;
     bool HasActivated() const { return activated_; }
     // Runs the activation handler if it has not run yet.
     void EnsureActivated();
-    // Runs the activation handler of the form that `sender` belongs to, if
-    // it has not run yet; nothing for an object of no form.
-    static void EnsureActivatedBefore(QObject* sender);
 
     // The window's own properties, as its layout gives them. Left and Top
     // place the outer top-left corner on the screen; Width and Height are the
@@ -62,6 +54,10 @@ private:
     QSize outerSize_;
     TFont font_;
     OuterSizeKeeper* outerSizeKeeper_;
+    // So may a handler that no input brings: a screen reader's press action,
+    // a tick. A window never activated (no seat, a desktop that declines the
+    // focus) is prepared before the first handler of its own runs.
+    DispatchPrologue activateFirst_;
 };
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 #include "platform/Image.h"
 
 #include "platform/ContrastEdge.h"
-#include "platform/PacedChanges.h"
+#include "platform/Dispatch.h"
 #include "platform/RgbColor.h"
 
 #include <QMetaObject>
@@ -197,7 +197,7 @@ void TImage::markPixel(int x, int y)
         openLeft_ = openRight_ = x;
         openTop_ = openBottom_ = y;
     }
-    if (!flushQueued_ && !(frameTimer_.isActive() && PacedChanges::Active()))
+    if (!flushQueued_ && !(frameTimer_.isActive() && PacedHandlerRunning()))
         scheduleFlush();
 }
 
@@ -206,7 +206,7 @@ void TImage::markDirty(const QRect& rect)
     if (rect.isEmpty())
         return;
     pending_ += rect;
-    if (!flushQueued_ && !(frameTimer_.isActive() && PacedChanges::Active()))
+    if (!flushQueued_ && !(frameTimer_.isActive() && PacedHandlerRunning()))
         scheduleFlush();
 }
 
@@ -220,7 +220,7 @@ void TImage::closeOpenBlock()
 
 void TImage::scheduleFlush()
 {
-    if (PacedChanges::Active()) {
+    if (PacedHandlerRunning()) {
         if (!frameTimer_.isActive())
             frameTimer_.start(untilNextFrame());
         return;

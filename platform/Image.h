@@ -45,8 +45,8 @@ private:
 
 // An image control. The first use of its canvas creates a white raster of the
 // control's size; it is shown unscaled at the top-left corner, and only the
-// rectangles that changed are repainted. Changes made inside a PacedChanges
-// scope are shown at the screen's next frame, all others once the handler
+// rectangles that changed are repainted. Changes made by a handler dispatched
+// as paced are shown at the screen's next frame, all others once the handler
 // that made them returns (together with any paced ones still waiting).
 class TImage : public TControl<QWidget> {
 public:

@@ -12,7 +12,6 @@ class TLabel : public TControl<QLabel> {
 public:
     explicit TLabel(QWidget* parent = nullptr);
 
-    QString Caption() const { return text(); }
     void SetCaption(const QString& caption);
 };
 

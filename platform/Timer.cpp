@@ -3,7 +3,6 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Exceptions.h"
-#include "platform/PacedChanges.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,7 +19,6 @@ namespace {
 
 constexpr std::uint64_t kNanosecondsPerMillisecond = 1'000'000;
 constexpr std::uint32_t kMillisecondsPerSecond = 1'000;
-bool refuseTimers = false;
 
 [[noreturn]] void refuse()
 {
@@ -71,28 +69,6 @@ bool TTimer::IsArmed() const
     return fd_ >= 0;
 }
 
-void TTimer::TickForTesting()
-{
-    if (IsArmed() && !running_)
-        dispatchTick();
-}
-
-void TTimer::SetRefuseTimersForTesting(bool refuse)
-{
-    refuseTimers = refuse;
-}
-
-std::uint64_t TTimer::RemainingForTesting() const
-{
-    itimerspec current{};
-    if (fd_ < 0 || ::timerfd_gettime(fd_, &current) != 0)
-        return 0;
-    const std::uint64_t nanoseconds = static_cast<std::uint64_t>(current.it_value.tv_sec) * kMillisecondsPerSecond
-                                          * kNanosecondsPerMillisecond
-                                      + static_cast<std::uint64_t>(current.it_value.tv_nsec);
-    return (nanoseconds + kNanosecondsPerMillisecond - 1) / kNanosecondsPerMillisecond;
-}
-
 bool TTimer::event(QEvent* event)
 {
     if (event->type() == tickEventType()) {
@@ -111,8 +87,6 @@ void TTimer::restart()
 
 void TTimer::arm()
 {
-    if (refuseTimers)
-        refuse();
     const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd < 0)
         refuse();
@@ -188,10 +162,8 @@ void TTimer::dispatchTick()
     running_ = true;
     expiredWhileRunning_ = false;
     const QPointer<TTimer> alive(this);
-    {
-        const PacedChanges paced;
-        Dispatch(handler, this);
-    }
+    // Ticks are a steady stream: what they change may wait for the next frame.
+    Dispatch(handler, this, DispatchPace::Paced);
     if (!alive)
         return;
     running_ = false;

@@ -35,17 +35,13 @@ public:
     // Whether the window-system timer is armed right now.
     bool IsArmed() const;
 
-    // Test seams: dispatch one tick as the event loop would, if the timer is
-    // armed; make the window system refuse every new timer; and the time left
-    // until the next expiry in milliseconds, rounded up (0 when not armed).
-    void TickForTesting();
-    static void SetRefuseTimersForTesting(bool refuse);
-    std::uint64_t RemainingForTesting() const;
-
 protected:
     bool event(QEvent* event) override;
 
 private:
+    // The tests' way in; the program defines no such class.
+    friend class TimerAccess;
+
     void restart();
     void arm();
     void disarm();

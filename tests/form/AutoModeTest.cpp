@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "MainWindowFixture.h"
 #include "PaintRecorder.h"
+#include "RefusedTimers.h"
+#include "TimerAccess.h"
 
 #include "fern/PlaneMapping.h"
 #include "platform/Dispatch.h"
@@ -29,12 +31,6 @@ protected:
         platform::SetRandomSeed(4242);
     }
 
-    void TearDown() override
-    {
-        platform::TTimer::SetRefuseTimersForTesting(false);
-        MainWindowFixture::TearDown();
-    }
-
     void startRun(const QString& length, const QString& interval = kNoRealTicks)
     {
         form().iter_edit->setText(length);
@@ -43,7 +39,7 @@ protected:
         ASSERT_EQ(state(), ButtonState::Auto);
     }
 
-    void tick() { form().Timer1->TickForTesting(); }
+    void tick() { platform::TimerAccess::Tick(*form().Timer1); }
 
     PixelPosition centre() { return PlaneToPixel(FernState.pt_x, FernState.pt_y); }
     TColor centreColour()
@@ -292,12 +288,12 @@ TEST_F(AutoModeTest, ANegativeIntervalIsAHugeUnsignedOne)
 {
     startRun(QStringLiteral("15"), QStringLiteral("-1"));
     EXPECT_EQ(form().Timer1->Interval(), 0xFFFFFFFFu);
-    EXPECT_GT(form().Timer1->RemainingForTesting(), 0xFFFF0000u);
+    EXPECT_GT(platform::TimerAccess::RemainingMilliseconds(*form().Timer1), 0xFFFF0000u);
     click(form().Button2);
     // Above 2^31 - 1 the interval stays the huge one it is, not a short one.
     startRun(QStringLiteral("15"), QStringLiteral("$80000005"));
     EXPECT_EQ(form().Timer1->Interval(), 0x80000005u);
-    EXPECT_GT(form().Timer1->RemainingForTesting(), 0x80000000u);
+    EXPECT_GT(platform::TimerAccess::RemainingMilliseconds(*form().Timer1), 0x80000000u);
 }
 
 TEST_F(AutoModeTest, BadTextsRaiseTheConversionErrorAndLeaveTheListedState)
@@ -337,8 +333,8 @@ TEST_F(AutoModeTest, BadTextsRaiseTheConversionErrorAndLeaveTheListedState)
 
 TEST_F(AutoModeTest, ARefusedTimerRaisesTheResourceError)
 {
-    platform::TTimer::SetRefuseTimersForTesting(true);
     form().Edit2->setText(QStringLiteral("1"));
+    const RefusedTimers refused;
     const auto box = clickExpectingErrorBox(form().autobutton);
     EXPECT_EQ(box.text, QStringLiteral("Not enough timers available."));
     EXPECT_EQ(state(), ButtonState::Auto);

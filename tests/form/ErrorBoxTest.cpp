@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ErrorBoxProbe.h"
+#include "FailingAllocations.h"
 #include "FailingButtonFixture.h"
 
 #include "platform/Dispatch.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 using platform::ErrorText;
@@ -266,38 +268,27 @@ TEST(PaintsWholeTextTest, SeesTextClippedAtTheBottom)
     EXPECT_FALSE(PaintsWholeText(label));
 }
 
-// Dispatch with the box replaced by a recorder that may fail.
+// Dispatch when memory runs out as the box is being built.
 class DispatchTest : public ::testing::Test {
 protected:
-    void SetUp() override { formerPrologue_ = platform::SetDispatchPrologue({}); }
-
-    void TearDown() override
-    {
-        platform::SetErrorBoxForTesting({});
-        platform::SetDispatchPrologue(formerPrologue_);
-    }
-
-    // Boxes asked for, as "title|text"; the first `failures` requests throw.
-    void recordBoxes(int failures)
-    {
-        platform::SetErrorBoxForTesting([this, failures](const QString& title, const QString& text) {
-            if (attempts_++ < failures)
-                throw std::bad_alloc();
-            shown_.push_back(title + u'|' + text);
-        });
-    }
-
-    int attempts_ = 0;
-    QStringList shown_;
-    platform::DispatchPrologue formerPrologue_;
+    std::optional<FailingAllocations> failing_;
 };
 
 TEST_F(DispatchTest, WhenTheBoxFailsTheBareMessageIsShownInAnotherBox)
 {
-    recordBoxes(1);
-    platform::Dispatch([](QObject*) { throw platform::Exception("Boom"); }, nullptr);
-    EXPECT_EQ(attempts_, 2);
-    EXPECT_EQ(shown_, QStringList{"|Boom"});
+    const SeenBox box = WatchErrorBox([this] {
+        platform::Dispatch(
+            [this](QObject*) {
+                const platform::Exception error("Boom");
+                failing_.emplace(1);
+                throw error;
+            },
+            nullptr);
+    });
+    failing_.reset();
+    EXPECT_TRUE(box.shown);
+    EXPECT_EQ(box.title, QString());
+    EXPECT_EQ(box.text, QStringLiteral("Boom"));
 }
 
 TEST_F(DispatchTest, WhenNoBoxCanBeShownTheMessageGoesToStandardError)
@@ -313,31 +304,73 @@ TEST_F(DispatchTest, WhenNoBoxCanBeShownTheMessageGoesToStandardError)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        attempts_ = 0;
-        recordBoxes(2);
+        bool boxShown = false;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                boxShown = true;
+                box->close();
+            }
+        });
+        poll.start();
         ::testing::internal::CaptureStderr();
-        platform::Dispatch([&c](QObject*) { c.fail(); }, nullptr);
+        platform::Dispatch(
+            [&](QObject*) {
+                try {
+                    c.fail();
+                } catch (...) {
+                    failing_.emplace(FailingAllocations::kEvery);
+                    throw;
+                }
+            },
+            nullptr);
+        failing_.reset();
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
-        EXPECT_TRUE(shown_.isEmpty());
+        EXPECT_FALSE(boxShown);
     }
 }
 
 TEST_F(DispatchTest, ThePrologueRunsFirstAndItsFailureStopsTheHandler)
 {
-    recordBoxes(0);
     QObject sender;
     QStringList calls;
-    platform::SetDispatchPrologue([&](QObject* from) {
-        calls << (from == &sender ? "prologue" : "prologue from another sender");
-    });
-    platform::Dispatch([&](QObject*) { calls << "handler"; }, &sender);
+    {
+        const platform::DispatchPrologue prologue([&](QObject* from) {
+            calls << (from == &sender ? "prologue" : "prologue from another sender");
+        });
+        platform::Dispatch([&](QObject*) { calls << "handler"; }, &sender);
+    }
     EXPECT_EQ(calls, (QStringList{"prologue", "handler"}));
 
     calls.clear();
-    platform::SetDispatchPrologue([](QObject*) { throw platform::Exception("Not ready"); });
-    platform::Dispatch([&](QObject*) { calls << "handler"; }, &sender);
+    SeenBox box;
+    {
+        const platform::DispatchPrologue failing([](QObject*) { throw platform::Exception("Not ready"); });
+        box = WatchErrorBox([&] { platform::Dispatch([&](QObject*) { calls << "handler"; }, &sender); });
+    }
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_EQ(shown_, QStringList{platform::Title() + "|Not ready."});
+    EXPECT_EQ(box.title, platform::Title());
+    EXPECT_EQ(box.text, QStringLiteral("Not ready."));
+}
+
+// Prologues that begin and end in any order: each runs while it lives, in
+// the order they began, and none runs once its owner has gone.
+TEST_F(DispatchTest, EachPrologueRunsOnlyWhileItsOwnerLives)
+{
+    QStringList calls;
+    const auto dispatch = [&calls] {
+        calls.clear();
+        platform::Dispatch([&calls](QObject*) { calls << "handler"; }, nullptr);
+        return calls;
+    };
+    auto first = std::make_unique<platform::DispatchPrologue>([&](QObject*) { calls << "first"; });
+    auto second = std::make_unique<platform::DispatchPrologue>([&](QObject*) { calls << "second"; });
+    EXPECT_EQ(dispatch(), (QStringList{"first", "second", "handler"}));
+    first.reset();
+    EXPECT_EQ(dispatch(), (QStringList{"second", "handler"}));
+    second.reset();
+    EXPECT_EQ(dispatch(), QStringList{"handler"});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "MainWindowFixture.h"
+#include "TimerAccess.h"
 
 #include "platform/Random.h"
 
@@ -32,7 +33,7 @@ TEST_F(FieldCursorTest, EveryFieldTheProgramWritesShowsItsTextFromTheStart)
     f.Edit2->setText(QStringLiteral("100000000"));
     click(f.autobutton);
     for (int t = 0; t < 2; ++t)
-        f.Timer1->TickForTesting();
+        platform::TimerAccess::Tick(*f.Timer1);
     ASSERT_EQ(f.Edit1->Text(), QStringLiteral("1"));
     click(f.Button2);
     click(f.Button1);

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "MainWindowFixture.h"
 
-#include "platform/Dispatch.h"
-
 #include <QLineEdit>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -12,10 +11,17 @@ namespace {
 // The program driven by the keyboard alone, from the focus it starts with.
 class FocusTest : public MainWindowFixture {
 protected:
-    void TearDown() override
+    // Runs `trigger`, reads and closes the error box it may open, and gives
+    // the window the focus back once the box has gone, as a desktop does; the
+    // offscreen platform leaves no window active.
+    SeenBox closingAnyBox(const std::function<void()>& trigger)
     {
-        platform::SetErrorBoxForTesting({});
-        MainWindowFixture::TearDown();
+        const SeenBox box = WatchErrorBox(trigger);
+        if (box.shown) {
+            form().activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&form())) << "waited for the window to be active after the box";
+        }
+        return box;
     }
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -102,12 +108,10 @@ TEST_F(FocusTest, AutoHandsTheFocusToEnoughAndEnoughToStart)
 
 TEST_F(FocusTest, AFailedAutoKeepsTheFocusOnAuto)
 {
-    QString shown;
-    platform::SetErrorBoxForTesting([&](const QString&, const QString& text) { shown = text; });
     form().Edit2->setText(QStringLiteral("soon"));
     form().autobutton->setFocus(Qt::TabFocusReason);
-    press(Qt::Key_Return);
-    EXPECT_FALSE(shown.isEmpty()) << "the conversion error was shown";
+    const SeenBox box = closingAnyBox([this] { press(Qt::Key_Return); });
+    EXPECT_TRUE(box.shown) << "the conversion error was shown";
     EXPECT_EQ(state(), ButtonState::AutoFailed);
     EXPECT_EQ(focusName(), "Auto");
 }
@@ -129,7 +133,6 @@ TEST_F(FocusTest, AClickOnAButtonWithoutTheFocusLeavesTheFocusAlone)
 // text.
 TEST_F(FocusTest, WhenTheFocusedButtonIsDisabledTheFocusGoesToAButton)
 {
-    platform::SetErrorBoxForTesting([](const QString&, const QString&) {});
     struct Case {
         const char* name;
         ButtonState from;
@@ -163,7 +166,7 @@ TEST_F(FocusTest, WhenTheFocusedButtonIsDisabledTheFocusGoesToAButton)
         f.Edit2->setText(QString::fromLatin1(c.interval));
         (f.*c.focused)->setFocus(Qt::TabFocusReason);
         if (c.pressed != nullptr)
-            (f.*c.pressed)->click();
+            closingAnyBox([&] { (f.*c.pressed)->click(); });
         else
             (f.*c.focused)->SetEnabled(false);
         EXPECT_EQ(state(), c.to);

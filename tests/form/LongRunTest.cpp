@@ -9,6 +9,7 @@
 
 #include "MainWindowFixture.h"
 #include "ProgramModel.h"
+#include "TimerAccess.h"
 
 #include "platform/Random.h"
 
@@ -107,7 +108,7 @@ TEST_F(LongRunTest, TenMillionTicksWrapTheCountersAndKeepMemoryFlat)
         }
         const ProgramModel::Counters before = model.counters();
         model.Tick();
-        f.Timer1->TickForTesting();
+        platform::TimerAccess::Tick(*f.Timer1);
         const ProgramModel::Counters& expected = model.counters();
         const ProgramModel::Counters seen{FernState.move_count, FernState.iter_count, FernState.auto_step,
                                           FernState.point_count};

@@ -5,6 +5,7 @@
 
 #include "ErrorBoxProbe.h"
 #include "MainWindowFixture.h"
+#include "TimerAccess.h"
 
 #include "platform/Random.h"
 
@@ -89,7 +90,7 @@ TEST_F(LongTextTest, AutoShowsABoxThatFitsTheScreenAndTheProgramGoesOn)
         click(f.autobutton);
         ASSERT_EQ(state(), ButtonState::Auto);
         for (int tick = 0; tick < 3; ++tick)
-            f.Timer1->TickForTesting();
+            platform::TimerAccess::Tick(*f.Timer1);
         EXPECT_EQ(FernState.point_count, 1);
         EXPECT_EQ(f.Edit1->text(), QStringLiteral("1"));
     }

@@ -8,6 +8,8 @@
 
 #include "MainWindowFixture.h"
 #include "ProgramModel.h"
+#include "RefusedTimers.h"
+#include "TimerAccess.h"
 
 #include "platform/Dispatch.h"
 #include "platform/Random.h"
@@ -117,12 +119,6 @@ std::string Show(const QString& text)
 
 class ModelBasedTest : public MainWindowFixture {
 protected:
-    void TearDown() override
-    {
-        platform::TTimer::SetRefuseTimersForTesting(false);
-        MainWindowFixture::TearDown();
-    }
-
     // Clicks `button`; an error box it raises is read and closed with OK.
     // Gives its text, or what is wrong with the box.
     std::optional<QString> clickClosingBox(QWidget* button)
@@ -232,6 +228,7 @@ TEST_F(ModelBasedTest, RandomEventsKeepTheWindowInStepWithTheModel)
     std::array<QString, kManualFields> manual = manualTexts();
     std::deque<std::string> history;
     bool refusing = false;
+    std::optional<RefusedTimers> refused;
     // The texts that show the current point of a walk, from Start or the last
     // Transform: the next Transform shows them as its previous point.
     QString pointTextX;
@@ -280,7 +277,7 @@ TEST_F(ModelBasedTest, RandomEventsKeepTheWindowInStepWithTheModel)
         case Event::Tick:
             checkStartPoint = model.timerTicking() && model.counters().auto_step == 1;
             model.Tick();
-            f.Timer1->TickForTesting();
+            platform::TimerAccess::Tick(*f.Timer1);
             break;
         case Event::TypeIterText: {
             const QString text = QString::fromLatin1(kIterTexts[random() % std::size(kIterTexts)]);
@@ -304,7 +301,10 @@ TEST_F(ModelBasedTest, RandomEventsKeepTheWindowInStepWithTheModel)
             refusing = !refusing;
             what += refusing ? " (refusing)" : " (granting)";
             model.RefuseTimers(refusing);
-            platform::TTimer::SetRefuseTimersForTesting(refusing);
+            if (refusing)
+                refused.emplace();
+            else
+                refused.reset();
             break;
         case Event::CountersNearTheEdge: {
             constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "RefusedTimers.h"
+#include "TimerAccess.h"
+
 #include "platform/Exceptions.h"
 #include "platform/Timer.h"
 
@@ -18,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -60,8 +64,6 @@ bool processUntil(const std::function<bool()>& done)
 class TimerTest : public ::testing::Test {
 protected:
     void SetUp() override { countTicks(); }
-
-    void TearDown() override { TTimer::SetRefuseTimersForTesting(false); }
 
     // As the form leaves it at load, then started the way the Auto button does.
     void start(std::uint32_t interval)
@@ -117,7 +119,7 @@ TEST_F(TimerTest, ArmsForTheWholeIntervalAsGiven)
         EXPECT_TRUE(timer.Enabled());
         EXPECT_EQ(timer.Interval(), row.interval);
         ASSERT_TRUE(timer.IsArmed());
-        const std::uint64_t remaining = timer.RemainingForTesting();
+        const std::uint64_t remaining = platform::TimerAccess::RemainingMilliseconds(timer);
         EXPECT_LE(remaining, row.interval);
         EXPECT_GE(remaining + kSlack, row.interval);
     }
@@ -153,12 +155,12 @@ TEST_F(TimerTest, OnlyARealChangeRestarts)
         SCOPED_TRACE(row.name);
         start(kLongInterval);
         stayBusy(kElapsed);
-        const std::uint64_t before = timer.RemainingForTesting();
+        const std::uint64_t before = platform::TimerAccess::RemainingMilliseconds(timer);
         ASSERT_LE(before + kElapsed.count(), kLongInterval);
 
         row.change(timer);
         ASSERT_TRUE(timer.IsArmed());
-        const std::uint64_t after = timer.RemainingForTesting();
+        const std::uint64_t after = platform::TimerAccess::RemainingMilliseconds(timer);
         if (row.restarts)
             EXPECT_GT(after + kElapsed.count() / 2, row.intervalAfter);
         else
@@ -171,7 +173,7 @@ TEST_F(TimerTest, IntervalZeroCountsAsEnabledButNeverTicks)
     start(0);
     EXPECT_TRUE(timer.Enabled());
     EXPECT_FALSE(timer.IsArmed());
-    timer.TickForTesting();
+    platform::TimerAccess::Tick(timer);
     processEventsFor(50ms);
     EXPECT_EQ(ticks, 0);
 
@@ -229,7 +231,7 @@ TEST_F(TimerTest, LateTicksMergeIntoOne)
     // Three expiries and a half go by unseen.
     stayBusy(350ms);
     ASSERT_TRUE(processUntil([this] { return ticks > 0; }));
-    const auto remaining = static_cast<std::int64_t>(timer.RemainingForTesting());
+    const auto remaining = static_cast<std::int64_t>(platform::TimerAccess::RemainingMilliseconds(timer));
     const auto now = steady_clock::now();
     EXPECT_EQ(ticks, 1);
 
@@ -262,7 +264,7 @@ TEST_F(TimerTest, RefusedTimerThrowsStaysEnabledAndNeverTicks)
         timer.SetEnabled(false);
         timer.SetInterval(1);
         timer.SetEnabled(row.enabledBefore);
-        TTimer::SetRefuseTimersForTesting(true);
+        std::optional<RefusedTimers> refused(std::in_place);
 
         try {
             row.change(timer);
@@ -273,18 +275,18 @@ TEST_F(TimerTest, RefusedTimerThrowsStaysEnabledAndNeverTicks)
         }
         EXPECT_TRUE(timer.Enabled());
         EXPECT_FALSE(timer.IsArmed());
-        timer.TickForTesting();
+        platform::TimerAccess::Tick(timer);
         processEventsFor(30ms);
         EXPECT_EQ(ticks, 0);
 
         // Once timers are available again, the next change arms it.
-        TTimer::SetRefuseTimersForTesting(false);
+        refused.reset();
         timer.SetInterval(kLongInterval);
         EXPECT_TRUE(timer.IsArmed());
     }
 }
 
-TEST_F(TimerTest, TickForTestingTicksOnlyAnArmedTimer)
+TEST_F(TimerTest, ADirectTickReachesOnlyAnArmedTimer)
 {
     struct Row {
         const char* name;
@@ -313,7 +315,7 @@ TEST_F(TimerTest, TickForTestingTicksOnlyAnArmedTimer)
         countTicks();
         row.setUp();
         EXPECT_EQ(timer.IsArmed(), row.armed);
-        timer.TickForTesting();
+        platform::TimerAccess::Tick(timer);
         EXPECT_EQ(ticks, row.armed ? 1 : 0);
         EXPECT_EQ(lastSender, row.armed ? &timer : nullptr);
     }
@@ -325,11 +327,11 @@ TEST_F(TimerTest, NoTickInsideItsOwnHandler)
 {
     struct Row {
         const char* name;
-        bool firstTickForTesting;
+        bool firstTickDirect;
     };
     const Row rows[] = {
         {"tick from the event loop", false},
-        {"tick for testing while one is due", true},
+        {"tick dispatched directly while one is due", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -347,10 +349,10 @@ TEST_F(TimerTest, NoTickInsideItsOwnHandler)
             --depth;
         };
         start(1);
-        if (row.firstTickForTesting) {
+        if (row.firstTickDirect) {
             stayBusy(5ms);
             QCoreApplication::processEvents();
-            timer.TickForTesting();
+            platform::TimerAccess::Tick(timer);
         }
         ASSERT_TRUE(processUntil([&] { return handled >= 2; }));
         EXPECT_EQ(deepest, 1);
