@@ -14,6 +14,8 @@
 #include <QImageReader>
 #include <QPixmap>
 
+#include <cstdlib>
+
 namespace platform {
 
 namespace {
@@ -71,6 +73,12 @@ int Application::Run()
     // included, may need a descriptor of its own.
     FreeDescriptorReserve();
     delete mainForm_.data();
+    // Qt's Wayland platform can wait for ever at teardown on its event
+    // thread, which waits in turn for a read the main thread never makes; the
+    // window is gone, so the process ends here and leaves the toolkit
+    // standing. What runs at exit, the sanitizers' checks included, still runs.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        std::exit(0);
     return 0;
 }
 
