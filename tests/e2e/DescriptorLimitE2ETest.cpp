@@ -94,7 +94,12 @@ protected:
                     [&] { return app_->clientRect().size() == kResized; }, kRepaintTimeout);
         } else {
             RequestMaximized(*session_, app_->window(), true);
-            WaitFor("the window maximised", [&] { return IsMaximized(*session_, app_->window()); }, kRepaintTimeout);
+            // The manager marks the window maximised before it resizes the client.
+            WaitFor("the window maximised and its client grown past the designed size", [&] {
+                const QSize client = app_->clientRect().size();
+                return IsMaximized(*session_, app_->window()) && client.width() > kOuterSize.width() &&
+                       client.height() > kOuterSize.height();
+            }, kRepaintTimeout);
         }
     }
 
