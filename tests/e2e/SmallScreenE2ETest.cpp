@@ -78,7 +78,12 @@ TEST_P(SmallScreenE2ETest, TheWindowStaysOnTheScreenAndAControlTheKeyboardReache
     if (GetParam().maximized) {
         RequestMaximized(*session_, app_->window(), true);
         WaitFor("the window maximised to the screen",
-                [&] { return IsMaximized(*session_, app_->window()) && app_->frameRect() == screen; },
+                [&] {
+                    // The manager resizes the frame before the client.
+                    const QRect frame = app_->frameRect();
+                    return IsMaximized(*session_, app_->window()) && frame == screen &&
+                           frame.contains(app_->clientRect());
+                },
                 10s);
     }
     // The focus goes to Start, which may scroll the page to show it whole.
