@@ -2,6 +2,7 @@
 #include "App.h"
 #include "AreaPixels.h"
 #include "Layout.h"
+#include "ProgramFixture.h"
 #include "Screenshot.h"
 #include "Settle.h"
 #include "WindowState.h"
@@ -39,21 +40,12 @@ void PrintTo(const SmallScreen& screen, std::ostream* out)
     *out << screen.name;
 }
 
-class SmallScreenE2ETest : public ::testing::TestWithParam<SmallScreen> {
+class SmallScreenE2ETest : public ProgramInSessionFixture<SmallScreen> {
 protected:
     void SetUp() override
     {
         const SmallScreen& screen = GetParam();
-        session_ = std::make_unique<XSession>(screen.manager, screen.screen, screen.resources);
-        app_ = std::make_unique<App>(*session_, kUserLocale);
-    }
-
-    void TearDown() override
-    {
-        if (HasFailure() && app_)
-            std::cerr << "program stderr:\n" << app_->errorOutput() << '\n';
-        app_.reset();
-        session_.reset();
+        start(std::make_unique<XSession>(screen.manager, screen.screen, screen.resources));
     }
 
     QPoint device(QPoint layout) const
@@ -61,9 +53,6 @@ protected:
         return {int(std::lround(layout.x() * GetParam().scale)),
                 int(std::lround(layout.y() * GetParam().scale))};
     }
-
-    std::unique_ptr<XSession> session_;
-    std::unique_ptr<App> app_;
 };
 
 TEST_P(SmallScreenE2ETest, TheWindowStaysOnTheScreenAndAControlTheKeyboardReachesTakesAClick)
