@@ -22,8 +22,8 @@ its interval on its command line and prints its tick count when sent SIGUSR1.
 CPU time is summed over the threads of a process and of the X server from
 /proc/PID/task/*/schedstat.
 
-Clicks: Start, several Transforms, Enough and Clear are clicked in turn with
-XTest at the buttons' centres, each after the pointer has been moved there and
+Clicks: Start, several Transforms, Enough and Clear are clicked in turn, for
+a few rounds, with XTest at the buttons' centres, each after the pointer has been moved there and
 the hover's repaint is over. XDamage on the top-level window reports every
 rectangle drawn into it as it is drawn; a click's burst ends once nothing has
 been drawn for a quiet period, and its time is that from the click to its last
@@ -97,6 +97,7 @@ class Settings:
         self.warm_up = 0.2 if smoke else 0.5
         self.startup_repeats = 1 if smoke else 5
         self.transforms = 2 if smoke else 5
+        self.click_rounds = 1 if smoke else 3
 
 
 def expected_figures(settings):
@@ -458,8 +459,9 @@ def measure_floor(desktop, floor, interval, settings):
 
 
 def measure_clicks(desktop, command, settings):
-    """Clicks Start, Transform a few times, Enough and Clear; for each button
-    the median time from the click to its last rectangle and their count."""
+    """Clicks Start, Transform a few times, Enough and Clear, round after
+    round; for each button the median time from the click to its last
+    rectangle and the median count of its rectangles."""
     process = desktop.launch(command, accessible=False)
     try:
         window = desktop.damage.window_of(process.pid)
@@ -467,7 +469,8 @@ def measure_clicks(desktop, command, settings):
         wait_for(desktop.x.area_is_black, "a black drawing area")
         desktop.damage.burst("the window to stop drawing after it went black")
         clicks = {button: [] for button in BUTTONS}
-        for button in ["start"] + ["transform"] * settings.transforms + ["enough", "clear"]:
+        walk = ["start"] + ["transform"] * settings.transforms + ["enough", "clear"]
+        for button in walk * settings.click_rounds:
             clicks[button].append(desktop.damage.click(button))
     finally:
         stop(process)
