@@ -7,6 +7,8 @@
       prints the figures, one a line (see FORMAT below)
   desktop_bench.py check FILE [--smoke]
       checks that FILE holds a well-formed report; exit status 1 if not
+  desktop_bench.py table FILE
+      prints the figures of FILE as the README's tables
 
 The references: PLAIN_FORM is the program's window written by hand in plain
 Qt Widgets, run twice over, repainting at every tick ("every tick") and
@@ -636,6 +638,59 @@ def check(arguments):
     return 1 if faults else 0
 
 
+def read_report(path):
+    figures = {}
+    with open(path) as report_file:
+        for line in report_file:
+            fields = line.split()
+            if len(fields) == 6 and not line.startswith("#"):
+                figures[tuple(fields[:3])] = [float(value) for value in fields[3:]]
+    return figures
+
+
+def table(arguments):
+    figures = read_report(arguments.file)
+
+    def cell(name, load, interval="-"):
+        low, middle, high = figures.get((name, load, str(interval)), (math.nan,) * 3)
+        return f"{middle:.3f} ({low:.3f}–{high:.3f})"
+
+    loads = [load for load in ("idle", "busy") if any(key[1] == load for key in figures)]
+    intervals = sorted({int(key[2]) for key in figures if key[2] != "-"})
+    print("| interval | load | tick share: program | plain, every tick | plain, paced | floor |")
+    print("|---|---|---|---|---|---|")
+    for load in loads:
+        for interval in intervals:
+            shares = " | ".join(cell(f"tick_share_{ticker}", load, interval) for ticker in TICKERS)
+            print(f"| {interval} ms | {load} | {shares} |")
+    print()
+    print("| interval | load | CPU per tick, program + X server: vs paced | vs every tick "
+          "| program: vs paced | vs every tick | vs floor | X server: vs paced | vs every tick |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for load in loads:
+        for interval in intervals:
+            cells = [cell(f"cpu_per_tick_{part}_vs_{plain}", load, interval)
+                     for part in ("total", "program") for plain in ("plain_paced", "plain_every_tick")]
+            cells.insert(4, cell("cpu_per_tick_program_vs_floor", load, interval))
+            cells += [cell(f"cpu_per_tick_x_server_vs_{plain}", load, interval)
+                      for plain in ("plain_paced", "plain_every_tick")]
+            print(f"| {interval} ms | {load} | {' | '.join(cells)} |")
+    print()
+    print("| button | load | click to changed pixels vs plain | damage rectangles vs plain |")
+    print("|---|---|---|---|")
+    for button in BUTTONS:
+        for load in loads:
+            print(f"| {button} | {load} | {cell(f'click_to_pixels_{button}_vs_plain', load)} "
+                  f"| {cell(f'damage_rects_{button}_vs_plain', load)} |")
+    print()
+    print("| vs | start-up | resident memory |")
+    print("|---|---|---|")
+    for reference in ("plain_form", "minimal_window"):
+        print(f"| {reference.replace('_', ' ')} | {cell(f'startup_vs_{reference}', '-')} "
+              f"| {cell(f'rss_vs_{reference}', '-')} |")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     commands = parser.add_subparsers(dest="command", required=True)
@@ -649,8 +704,10 @@ def main():
     check_command = commands.add_parser("check")
     check_command.add_argument("file")
     check_command.add_argument("--smoke", action="store_true")
+    table_command = commands.add_parser("table")
+    table_command.add_argument("file")
     arguments = parser.parse_args()
-    return run(arguments) if arguments.command == "run" else check(arguments)
+    return {"run": run, "check": check, "table": table}[arguments.command](arguments)
 
 
 if __name__ == "__main__":
