@@ -169,7 +169,7 @@ private:
             break;
         case Kind::Bevel: {
             auto* frame = new QFrame(this);
-            frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
             frame->setAttribute(Qt::WA_TransparentForMouseEvents);
             widget = frame;
             break;
