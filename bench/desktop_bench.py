@@ -1,32 +1,45 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Measures zorvi1 as its users get it: the real program in a real X server
-(Xvfb), driven from outside through AT-SPI as a screen reader would, beside
-plain Qt programs built with the benchmark.
+(Xvfb), driven from outside, beside references built with the benchmark.
 
-  desktop_bench.py run PROGRAM PEER MINIMAL [--smoke] [--repeats N]
+  desktop_bench.py run PROGRAM PLAIN_FORM TIMER_FLOOR MINIMAL [--smoke] [--repeats N]
       prints the figures, one a line (see FORMAT below)
   desktop_bench.py check FILE [--smoke]
       checks that FILE holds a well-formed report; exit status 1 if not
+  desktop_bench.py table FILE
+      prints the figures of FILE as the README's tables
+
+The references: PLAIN_FORM is the program's window written by hand in plain
+Qt Widgets, run twice over, repainting at every tick ("every tick") and
+gathering what ticks change into one repaint a frame (--paced, "paced");
+TIMER_FLOOR is a bare timerfd loop doing a tick's work on an in-memory raster,
+the wakeup floor; MINIMAL is a Qt window with a black label, for start-up.
 
 Automatic mode: the interval is typed into "Таймер" and "Авто" pressed through
 AT-SPI; the count in "Кол-во точек" is read through AT-SPI, and as every
 trajectory is 15 ticks, the ticks between two changes of the count are known
-exactly. Each window starts and ends at a change of the count. CPU time is
-summed over the threads of the program and of the X server from
-/proc/PID/task/*/schedstat. The peer is a plain Qt program whose precise
-QTimer does the same work a tick (see TimerPeer.cpp); it is driven alike.
+exactly. Each window starts and ends at a change of the count. The floor takes
+its interval on its command line and prints its tick count when sent SIGUSR1.
+CPU time is summed over the threads of a process and of the X server from
+/proc/PID/task/*/schedstat.
+
+Clicks: Start, several Transforms, Enough and Clear are clicked in turn, for
+a few rounds, with XTest at the buttons' centres, each after the pointer has been moved there and
+the hover's repaint is over. XDamage on the top-level window reports every
+rectangle drawn into it as it is drawn; a click's burst ends once nothing has
+been drawn for a quiet period, and its time is that from the click to its last
+rectangle. Both windows start without the AT-SPI bridge, as they do for users
+without a screen reader.
 
 Start-up is the time from exec to a drawing area that shows black at its
 corners and its centre on the screen, read back from the X server; resident
-memory is VmRSS once it does. The reference is a minimal Qt window with a
-500 x 500 black label at the same place. Both start without the AT-SPI bridge,
-as they do for users without a screen reader.
+memory is VmRSS once it does.
 
-The program and its reference run in turn, in alternating order, and every
-figure is min / median / max over the repeats, each repeat's figure a ratio
-between two runs side by side. Busy means `stress-ng --cpu N`, N the number
-of processors, running throughout.
+Programs and references run in turn, in rotating order, and every figure is
+min / median / max over the repeats, each repeat's figure a ratio between two
+runs side by side. Busy means `stress-ng --cpu N`, N the number of
+processors, running throughout.
 
 FORMAT: lines starting with "#" are comments; every other line is
   FIGURE LOAD INTERVAL_MS MIN MEDIAN MAX
@@ -37,6 +50,7 @@ import argparse
 import ctypes
 import math
 import os
+import select
 import shutil
 import signal
 import statistics
@@ -45,18 +59,35 @@ import sys
 import tempfile
 import time
 
+from Xlib import X
+from Xlib import display as xdisplay
+from Xlib.ext import damage, xtest
+
 TRAJECTORY_TICKS = 15
 SCREEN = "1280x1024x24"
-# The drawing area's corners and centre, on the screen: the window stands at
-# (27, 11) and the area at (8, 8) within it.
-AREA_LEFT, AREA_TOP, AREA_SIDE = 35, 19, 500
+# The windows stand at (27, 11) and the drawing area at (8, 8) within them.
+WINDOW_LEFT, WINDOW_TOP = 27, 11
+AREA_LEFT, AREA_TOP, AREA_SIDE = WINDOW_LEFT + 8, WINDOW_TOP + 8, 500
+# The drawing area's corners and centre, on the screen.
 PROBES = [(AREA_LEFT + dx, AREA_TOP + dy)
           for dx, dy in ((1, 1), (AREA_SIDE - 2, 1), (1, AREA_SIDE - 2),
                          (AREA_SIDE - 2, AREA_SIDE - 2), (AREA_SIDE // 2, AREA_SIDE // 2))]
+# The clicked buttons' places in the window: left, top, width, height.
+BUTTONS = {
+    "start": (536, 8, 161, 33),
+    "transform": (544, 152, 145, 49),
+    "enough": (536, 408, 161, 41),
+    "clear": (216, 512, 289, 33),
+}
+# A click's repaints are over once nothing has been drawn for this long.
+QUIET = 0.15
 TIMEOUT = 30.0
 # The tests' private session bus, given its address on the command line.
 BUS_CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
                           "tests", "e2e", "private-session-bus.conf")
+
+# What runs automatic mode, by the name its figures use.
+TICKERS = ("program", "plain_every_tick", "plain_paced", "floor")
 
 
 class Settings:
@@ -67,17 +98,25 @@ class Settings:
         self.window = 0.3 if smoke else 2.0
         self.warm_up = 0.2 if smoke else 0.5
         self.startup_repeats = 1 if smoke else 5
+        self.transforms = 2 if smoke else 5
+        self.click_rounds = 1 if smoke else 3
 
 
 def expected_figures(settings):
     rows = []
     for load in settings.loads:
         for interval in settings.intervals:
-            for figure in ("tick_share_program", "tick_share_peer", "cpu_per_tick_program_vs_peer",
-                           "cpu_per_tick_x_server_vs_peer", "cpu_per_tick_total_vs_peer"):
-                rows.append((figure, load, str(interval)))
-    rows.append(("startup_vs_minimal_window", "-", "-"))
-    rows.append(("rss_vs_minimal_window", "-", "-"))
+            figures = [f"tick_share_{ticker}" for ticker in TICKERS]
+            for plain in ("plain_paced", "plain_every_tick"):
+                figures += [f"cpu_per_tick_{part}_vs_{plain}" for part in ("total", "program", "x_server")]
+            figures.append("cpu_per_tick_program_vs_floor")
+            rows.extend((figure, load, str(interval)) for figure in figures)
+        for button in BUTTONS:
+            rows.append((f"click_to_pixels_{button}_vs_plain", load, "-"))
+            rows.append((f"damage_rects_{button}_vs_plain", load, "-"))
+    for reference in ("plain_form", "minimal_window"):
+        rows.append((f"startup_vs_{reference}", "-", "-"))
+        rows.append((f"rss_vs_{reference}", "-", "-"))
     return rows
 
 
@@ -126,21 +165,30 @@ def stop(process):
 
 
 class Desktop:
-    """An Xvfb with a white root, a private session bus and the AT-SPI bus."""
+    """An Xvfb with a white root, a private session bus and the AT-SPI bus,
+    with no window manager: the windows stand where they place themselves."""
 
     def __init__(self):
-        self.dir = tempfile.mkdtemp(prefix="zorvi1-bench-")
         self.processes = []
+        self.damage = None
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self):
+        self.dir = tempfile.mkdtemp(prefix="zorvi1-bench-")
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-wr", "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(self.xvfb)
         os.close(write_end)
         with os.fdopen(read_end) as display_fd:
             number = display_fd.readline().strip()
         if not number:
             raise RuntimeError("Xvfb did not start")
-        self.processes.append(self.xvfb)
         runtime = os.path.join(self.dir, "runtime")
         os.mkdir(runtime, 0o700)
         bus = subprocess.Popen(["dbus-daemon", "--config-file=" + BUS_CONFIG,
@@ -167,8 +215,11 @@ class Desktop:
         self.processes.append(launcher)
         os.environ.update(self.env)
         self.x = XProbe(self.env["DISPLAY"])
+        self.damage = DamageWatch(self.env["DISPLAY"])
 
     def close(self):
+        if self.damage:
+            self.damage.close()
         for process in reversed(self.processes):
             try:
                 # The launcher leads a process group of its own bus and registry.
@@ -183,15 +234,15 @@ class Desktop:
                 process.wait(5)
             except subprocess.TimeoutExpired:
                 process.kill()
-        shutil.rmtree(self.dir, ignore_errors=True)
+        if hasattr(self, "dir"):
+            shutil.rmtree(self.dir, ignore_errors=True)
 
-    def launch(self, program, accessible=True):
-        """Starts `program`; with `accessible`, Qt's AT-SPI bridge is on from the start."""
+    def launch(self, command, accessible=True, stdout=subprocess.DEVNULL):
+        """Starts `command`, a list; with `accessible`, Qt's AT-SPI bridge is on from the start."""
         env = dict(self.env)
         if not accessible:
             env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")
-        return subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+        return subprocess.Popen(command, env=env, stdout=stdout, stderr=subprocess.DEVNULL, text=True)
 
 
 class XImage(ctypes.Structure):
@@ -227,6 +278,78 @@ class XProbe:
 
     def area_is_black(self):
         return all(self.is_black(x, y) for x, y in PROBES)
+
+
+class DamageWatch:
+    """Clicks with XTest and records, as they arrive, the rectangles that the
+    X server reports drawn into one top-level window through XDamage."""
+
+    def __init__(self, display):
+        self.display = xdisplay.Display(display)
+        if not self.display.has_extension("DAMAGE") or not self.display.has_extension("XTEST"):
+            raise RuntimeError("the X server lacks DAMAGE or XTEST")
+        self.display.damage_query_version()
+        self.pid_atom = self.display.intern_atom("_NET_WM_PID")
+        # The event's class is a copy made for this connection: known by its code.
+        self.damage_notify = self.display.extension_event.DamageNotify
+        self.damage = None
+
+    def close(self):
+        self.display.close()
+
+    def window_of(self, pid):
+        """The viewable top-level window of the process `pid`."""
+
+        def search():
+            for window in self.display.screen().root.query_tree().children:
+                try:
+                    owner = window.get_full_property(self.pid_atom, X.AnyPropertyType)
+                    if owner and owner.value[0] == pid and window.get_attributes().map_state == X.IsViewable:
+                        return window
+                except Exception:
+                    continue  # a window that went between the listing and the look
+            return None
+
+        return wait_for(search, f"a window of process {pid}")
+
+    def watch(self, window):
+        self.damage = window.damage_create(damage.DamageReportRawRectangles)
+        self.display.sync()
+        self.burst(f"the window of {window.id:#x} to stop drawing")
+
+    def burst(self, what, expect_one=False):
+        """The arrival times of the rectangles drawn until QUIET passes without
+        one; with `expect_one`, the quiet counts from the first of them."""
+        arrivals = []
+        deadline = time.monotonic() + TIMEOUT
+        last = time.monotonic()
+        while True:
+            while self.display.pending_events():
+                event = self.display.next_event()
+                if event.type == self.damage_notify and event.damage == self.damage:
+                    last = time.monotonic()
+                    arrivals.append(last)
+            now = time.monotonic()
+            counting = arrivals or not expect_one
+            if counting and now - last >= QUIET:
+                return arrivals
+            if now > deadline:
+                raise RuntimeError(f"timed out after {TIMEOUT} s waiting for {what}")
+            select.select([self.display], [], [], QUIET - (now - last) if counting else deadline - now)
+
+    def click(self, button):
+        """Clicks `button` of BUTTONS; returns the time to its last rectangle and their count."""
+        left, top, width, height = BUTTONS[button]
+        xtest.fake_input(self.display, X.MotionNotify,
+                         x=WINDOW_LEFT + left + width // 2, y=WINDOW_TOP + top + height // 2)
+        self.display.sync()
+        self.burst(f"the hover over {button} to be drawn")
+        clicked = time.monotonic()
+        xtest.fake_input(self.display, X.ButtonPress, 1)
+        xtest.fake_input(self.display, X.ButtonRelease, 1)
+        self.display.sync()
+        arrivals = self.burst(f"the click on {button} to be drawn", expect_one=True)
+        return arrivals[-1] - clicked, len(arrivals)
 
 
 # --- AT-SPI ------------------------------------------------------------------
@@ -278,14 +401,15 @@ def next_change(field, after):
             raise RuntimeError("the count did not change")
 
 
-def measure_run(desktop, pyatspi, program, interval, settings):
-    process = desktop.launch(program)
+def measure_ticks(desktop, pyatspi, command, interval, settings):
+    """Automatic mode of a Qt window at `interval`: its tick share and the CPU
+    per tick of the process and of the X server."""
+    process = desktop.launch(command)
     try:
         controls = find_controls(pyatspi, process.pid)
         wait_for(desktop.x.area_is_black, "a black drawing area")
         controls["Таймер"].queryEditableText().setTextContents(str(interval))
-        action = controls["Авто"].queryAction()
-        action.doAction(0)
+        controls["Авто"].queryAction().doAction(0)
         count_field = controls["Кол-во точек"]
         time.sleep(settings.warm_up)
         first, started = next_change(count_field, count_of(count_field))
@@ -301,9 +425,64 @@ def measure_run(desktop, pyatspi, program, interval, settings):
     return {"share": ticks / nominal, "program": cpu_program / ticks, "x": cpu_x / ticks}
 
 
-def measure_startup(desktop, program):
+def read_line(process, what):
+    ready, _, _ = select.select([process.stdout], [], [], TIMEOUT)
+    line = process.stdout.readline() if ready else ""
+    if not line:
+        raise RuntimeError(f"timed out after {TIMEOUT} s waiting for {what}")
+    return line.strip()
+
+
+def measure_floor(desktop, floor, interval, settings):
+    """The timerfd loop at `interval`: its tick share and CPU per tick."""
+    process = desktop.launch([floor, str(interval)], stdout=subprocess.PIPE)
+    try:
+        if read_line(process, "the floor to start") != "ready":
+            raise RuntimeError("the floor did not say it was ready")
+
+        def count():
+            process.send_signal(signal.SIGUSR1)
+            return int(read_line(process, "the floor's tick count")), time.monotonic()
+
+        time.sleep(settings.warm_up)
+        first, started = count()
+        cpu = cpu_seconds(process.pid)
+        time.sleep(settings.window)
+        last, ended = count()
+        cpu = cpu_seconds(process.pid) - cpu
+    finally:
+        stop(process)
+        process.stdout.close()
+    ticks = last - first
+    if ticks <= 0:
+        raise RuntimeError("the floor did not tick")
+    nominal = (ended - started) * 1000.0 / interval
+    return {"share": ticks / nominal, "program": cpu / ticks}
+
+
+def measure_clicks(desktop, command, settings):
+    """Clicks Start, Transform a few times, Enough and Clear, round after
+    round; for each button the median time from the click to its last
+    rectangle and the median count of its rectangles."""
+    process = desktop.launch(command, accessible=False)
+    try:
+        window = desktop.damage.window_of(process.pid)
+        desktop.damage.watch(window)
+        wait_for(desktop.x.area_is_black, "a black drawing area")
+        desktop.damage.burst("the window to stop drawing after it went black")
+        clicks = {button: [] for button in BUTTONS}
+        walk = ["start"] + ["transform"] * settings.transforms + ["enough", "clear"]
+        for button in walk * settings.click_rounds:
+            clicks[button].append(desktop.damage.click(button))
+    finally:
+        stop(process)
+    return {button: (statistics.median(t for t, _ in taken), statistics.median(n for _, n in taken))
+            for button, taken in clicks.items()}
+
+
+def measure_startup(desktop, command):
     started = time.monotonic()
-    process = desktop.launch(program, accessible=False)
+    process = desktop.launch(command, accessible=False)
     try:
         wait_for(desktop.x.area_is_black, "a black drawing area", pause=0.0005)
         elapsed = time.monotonic() - started
@@ -324,55 +503,105 @@ def report(name, load, interval, values):
     print(f"{name} {load} {interval} {low:.4f} {middle:.4f} {high:.4f}", flush=True)
 
 
+def rotated(items, repeat):
+    """`items` in the order for `repeat`: each takes every place in turn."""
+    shift = repeat % len(items)
+    return items[shift:] + items[:shift]
+
+
+class Load:
+    """`stress-ng` on every processor while busy, nothing while idle."""
+
+    def __init__(self, load):
+        self.load = load
+        self.stress = None
+
+    def __enter__(self):
+        if self.load == "busy":
+            self.stress = subprocess.Popen(["stress-ng", "--cpu", str(os.cpu_count()), "--quiet"],
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                           start_new_session=True)
+            time.sleep(0.5)
+        return self
+
+    def __exit__(self, *exception):
+        if self.stress:
+            os.killpg(self.stress.pid, signal.SIGTERM)
+            try:
+                self.stress.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.stress.pid, signal.SIGKILL)
+                self.stress.wait()
+
+
+def run_ticks(desktop, pyatspi, arguments, settings, load):
+    def measure(ticker, interval):
+        if ticker == "floor":
+            return measure_floor(desktop, arguments.floor, interval, settings)
+        command = {"program": [arguments.program], "plain_every_tick": [arguments.plain],
+                   "plain_paced": [arguments.plain, "--paced"]}[ticker]
+        return measure_ticks(desktop, pyatspi, command, interval, settings)
+
+    results = {interval: {ticker: [] for ticker in TICKERS} for interval in settings.intervals}
+    for repeat in range(settings.repeats):
+        for interval in settings.intervals:
+            for ticker in rotated(list(TICKERS), repeat):
+                results[interval][ticker].append(measure(ticker, interval))
+    for interval in settings.intervals:
+        runs = results[interval]
+        ours = runs["program"]
+        for ticker in TICKERS:
+            report(f"tick_share_{ticker}", load, interval, [r["share"] for r in runs[ticker]])
+        for plain in ("plain_paced", "plain_every_tick"):
+            theirs = runs[plain]
+            report(f"cpu_per_tick_total_vs_{plain}", load, interval,
+                   [(a["program"] + a["x"]) / (b["program"] + b["x"]) for a, b in zip(ours, theirs)])
+            report(f"cpu_per_tick_program_vs_{plain}", load, interval,
+                   [a["program"] / b["program"] for a, b in zip(ours, theirs)])
+            report(f"cpu_per_tick_x_server_vs_{plain}", load, interval,
+                   [a["x"] / b["x"] for a, b in zip(ours, theirs)])
+        report("cpu_per_tick_program_vs_floor", load, interval,
+               [a["program"] / b["program"] for a, b in zip(ours, runs["floor"])])
+
+
+def run_clicks(desktop, arguments, settings, load):
+    measured = {"program": [], "plain": []}
+    for repeat in range(settings.repeats):
+        for role in rotated(["program", "plain"], repeat):
+            command = [arguments.program] if role == "program" else [arguments.plain]
+            measured[role].append(measure_clicks(desktop, command, settings))
+    for button in BUTTONS:
+        pairs = list(zip(measured["program"], measured["plain"]))
+        report(f"click_to_pixels_{button}_vs_plain", load, "-", [a[button][0] / b[button][0] for a, b in pairs])
+        report(f"damage_rects_{button}_vs_plain", load, "-", [a[button][1] / b[button][1] for a, b in pairs])
+
+
+def run_startup(desktop, arguments, settings):
+    roles = {"program": arguments.program, "plain_form": arguments.plain, "minimal_window": arguments.minimal}
+    measured = {role: [] for role in roles}
+    for repeat in range(settings.startup_repeats):
+        for role in rotated(list(roles), repeat):
+            measured[role].append(measure_startup(desktop, [roles[role]]))
+    for reference in ("plain_form", "minimal_window"):
+        pairs = list(zip(measured["program"], measured[reference]))
+        report(f"startup_vs_{reference}", "-", "-", [a[0] / b[0] for a, b in pairs])
+        report(f"rss_vs_{reference}", "-", "-", [a[1] / b[1] for a, b in pairs])
+
+
 def run(arguments):
     settings = Settings(arguments.smoke, arguments.repeats)
     desktop = Desktop()
     try:
         import pyatspi  # after the environment points at our buses
-        print("# zorvi1 desktop benchmark: the program and a plain Qt peer in Xvfb, driven through AT-SPI")
+        print("# zorvi1 desktop benchmark: the program beside its window in plain Qt, "
+              "a timerfd floor and a minimal window, in Xvfb")
         print(f"# {os.cpu_count()} processors; {settings.repeats} repeats, windows of {settings.window} s")
         print("# FIGURE LOAD INTERVAL_MS MIN MEDIAN MAX")
         for load in settings.loads:
-            stress = None
-            if load == "busy":
-                stress = subprocess.Popen(["stress-ng", "--cpu", str(os.cpu_count()), "--quiet"],
-                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                          start_new_session=True)
-                time.sleep(0.5)
-            try:
-                results = {interval: {"program": [], "peer": []} for interval in settings.intervals}
-                for repeat in range(settings.repeats):
-                    for interval in settings.intervals:
-                        order = [("program", arguments.program), ("peer", arguments.peer)]
-                        if repeat % 2:
-                            order.reverse()
-                        for role, binary in order:
-                            results[interval][role].append(
-                                measure_run(desktop, pyatspi, binary, interval, settings))
-            finally:
-                if stress:
-                    os.killpg(stress.pid, signal.SIGTERM)
-                    stress.wait()
-            for interval in settings.intervals:
-                ours, theirs = results[interval]["program"], results[interval]["peer"]
-                report("tick_share_program", load, interval, [r["share"] for r in ours])
-                report("tick_share_peer", load, interval, [r["share"] for r in theirs])
-                report("cpu_per_tick_program_vs_peer", load, interval,
-                       [a["program"] / b["program"] for a, b in zip(ours, theirs)])
-                report("cpu_per_tick_x_server_vs_peer", load, interval,
-                       [a["x"] / b["x"] for a, b in zip(ours, theirs)])
-                report("cpu_per_tick_total_vs_peer", load, interval,
-                       [(a["program"] + a["x"]) / (b["program"] + b["x"]) for a, b in zip(ours, theirs)])
-        startup, memory = [], []
-        for repeat in range(settings.startup_repeats):
-            order = [arguments.program, arguments.minimal]
-            if repeat % 2:
-                order.reverse()
-            measured = {binary: measure_startup(desktop, binary) for binary in order}
-            startup.append(measured[arguments.program][0] / measured[arguments.minimal][0])
-            memory.append(measured[arguments.program][1] / measured[arguments.minimal][1])
-        report("startup_vs_minimal_window", "-", "-", startup)
-        report("rss_vs_minimal_window", "-", "-", memory)
+            with Load(load):
+                run_ticks(desktop, pyatspi, arguments, settings, load)
+                run_clicks(desktop, arguments, settings, load)
+        run_startup(desktop, arguments, settings)
     finally:
         desktop.close()
     return 0
@@ -409,20 +638,76 @@ def check(arguments):
     return 1 if faults else 0
 
 
+def read_report(path):
+    figures = {}
+    with open(path) as report_file:
+        for line in report_file:
+            fields = line.split()
+            if len(fields) == 6 and not line.startswith("#"):
+                figures[tuple(fields[:3])] = [float(value) for value in fields[3:]]
+    return figures
+
+
+def table(arguments):
+    figures = read_report(arguments.file)
+
+    def cell(name, load, interval="-"):
+        low, middle, high = figures.get((name, load, str(interval)), (math.nan,) * 3)
+        return f"{middle:.3f} ({low:.3f}–{high:.3f})"
+
+    loads = [load for load in ("idle", "busy") if any(key[1] == load for key in figures)]
+    intervals = sorted({int(key[2]) for key in figures if key[2] != "-"})
+    print("| interval | load | tick share: program | plain, every tick | plain, paced | floor |")
+    print("|---|---|---|---|---|---|")
+    for load in loads:
+        for interval in intervals:
+            shares = " | ".join(cell(f"tick_share_{ticker}", load, interval) for ticker in TICKERS)
+            print(f"| {interval} ms | {load} | {shares} |")
+    print()
+    print("| interval | load | CPU per tick, program + X server: vs paced | vs every tick "
+          "| program: vs paced | vs every tick | vs floor | X server: vs paced | vs every tick |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for load in loads:
+        for interval in intervals:
+            cells = [cell(f"cpu_per_tick_{part}_vs_{plain}", load, interval)
+                     for part in ("total", "program") for plain in ("plain_paced", "plain_every_tick")]
+            cells.insert(4, cell("cpu_per_tick_program_vs_floor", load, interval))
+            cells += [cell(f"cpu_per_tick_x_server_vs_{plain}", load, interval)
+                      for plain in ("plain_paced", "plain_every_tick")]
+            print(f"| {interval} ms | {load} | {' | '.join(cells)} |")
+    print()
+    print("| button | load | click to changed pixels vs plain | damage rectangles vs plain |")
+    print("|---|---|---|---|")
+    for button in BUTTONS:
+        for load in loads:
+            print(f"| {button} | {load} | {cell(f'click_to_pixels_{button}_vs_plain', load)} "
+                  f"| {cell(f'damage_rects_{button}_vs_plain', load)} |")
+    print()
+    print("| vs | start-up | resident memory |")
+    print("|---|---|---|")
+    for reference in ("plain_form", "minimal_window"):
+        print(f"| {reference.replace('_', ' ')} | {cell(f'startup_vs_{reference}', '-')} "
+              f"| {cell(f'rss_vs_{reference}', '-')} |")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     commands = parser.add_subparsers(dest="command", required=True)
     run_command = commands.add_parser("run")
     run_command.add_argument("program")
-    run_command.add_argument("peer")
+    run_command.add_argument("plain", metavar="plain_form")
+    run_command.add_argument("floor", metavar="timer_floor")
     run_command.add_argument("minimal")
     run_command.add_argument("--smoke", action="store_true")
     run_command.add_argument("--repeats", type=int, help="repeats of every run (3, or 1 with --smoke)")
     check_command = commands.add_parser("check")
     check_command.add_argument("file")
     check_command.add_argument("--smoke", action="store_true")
+    table_command = commands.add_parser("table")
+    table_command.add_argument("file")
     arguments = parser.parse_args()
-    return run(arguments) if arguments.command == "run" else check(arguments)
+    return {"run": run, "check": check, "table": table}[arguments.command](arguments)
 
 
 if __name__ == "__main__":
