@@ -163,7 +163,7 @@ void TTimer::dispatchTick()
     expiredWhileRunning_ = false;
     const QPointer<TTimer> alive(this);
     // Ticks are a steady stream: what they change may wait for the next frame.
-    Dispatch(handler, this, DispatchPace::Paced);
+    Dispatch(handler, this, DispatchPace::Paced(std::chrono::milliseconds(interval_)));
     if (!alive)
         return;
     running_ = false;
