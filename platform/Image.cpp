@@ -47,6 +47,17 @@ std::chrono::nanoseconds FrameDuration(const QScreen* screen)
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(1.0 / rate));
 }
 
+// Whether any pixel's colour, alpha aside, is `colour`.
+bool HasPixelOf(const QImage& raster, QRgb colour)
+{
+    for (int y = 0; y < raster.height(); ++y) {
+        const QRgb* pixels = Row(raster, y);
+        if (std::any_of(pixels, pixels + raster.width(), [colour](QRgb pixel) { return (pixel & RGB_MASK) == colour; }))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void TCanvas::SetBrushColor(TColor color)
@@ -107,6 +118,17 @@ void TCanvas::FloodFillBorder(int x, int y, TColor border)
     const auto open = [stop](QRgb pixel) { return qAlpha(pixel) != 0 && (pixel & RGB_MASK) != stop; };
     if (!open(Row(raster, y)[x]))
         return;
+    // With no border pixel anywhere the region is the whole raster, as when
+    // a fresh white raster is blackened: two plain passes instead of a walk.
+    if (!HasPixelOf(raster, stop)) {
+        const QRgb fill = ToRgb(brush_);
+        for (int row = 0; row < height; ++row) {
+            QRgb* pixels = Row(raster, row);
+            std::fill(pixels, pixels + width, fill);
+        }
+        image_.markDirty(raster.rect());
+        return;
+    }
 
     int filledLeft = x;
     int filledRight = x;
