@@ -28,7 +28,8 @@ foreach(size IN LISTS ZORVI1_ICON_SIZES)
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 add_custom_target(zorvi1_icons ALL DEPENDS ${icon_pngs})
-set(ZORVI1_WINDOW_ICON ${generated_dir}/icons/32/${ZORVI1_APP_ID}.png)
+set(ZORVI1_WINDOW_ICON_SIDE 32)
+set(ZORVI1_WINDOW_ICON ${generated_dir}/icons/${ZORVI1_WINDOW_ICON_SIDE}/${ZORVI1_APP_ID}.png)
 install(FILES ${ZORVI1_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 install(FILES ${packaging_dir}/${ZORVI1_APP_ID}.desktop

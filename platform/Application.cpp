@@ -5,14 +5,16 @@
 #include "platform/CloseWhileModal.h"
 #include "platform/DescriptorReserve.h"
 #include "platform/Form.h"
+#include "platform/RawIcon.h"
 #include "platform/Style.h"
 #include "platform/ToolkitStart.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QByteArray>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
+#include <QResource>
 
 #include <cstdlib>
 
@@ -36,13 +38,12 @@ Application::Application(int& argc, char** argv)
     start_->PlatformUp();
     ConfigureToolkit();
     HoldDescriptorReserve();
-    // The program's icon, when the executable embeds one. Read as the PNG it
-    // is, so that no image or icon plugin and no MIME lookup is loaded for it.
-    if (QFile::exists(kIconResource)) {
-        QImageReader reader(kIconResource, "png");
-        reader.setAutoDetectImageFormat(false);
-        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
-    }
+    // The program's icon, when the executable embeds one: raw pixels, so that
+    // no image reader makes Qt look at its image-format plugins.
+    const QByteArray iconBytes = QResource(kIconResource).uncompressedData();
+    const QImage icon = RawIconView(iconBytes);
+    if (!icon.isNull())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
 Application::~Application()

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -110,6 +111,37 @@ TEST_P(WindowE2ETest, WindowCarriesTheProgramsOwnIcon)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowE2ETest,
+                         ::testing::Values(WindowManager::Bare, WindowManager::Openbox),
+                         [](const auto& info) { return Name(info.param); });
+
+// The program started with Qt's plugin loader saying on standard error which
+// plugin folders it reads and which plugins' metadata it looks at.
+class PluginLoadingE2ETest : public ProgramInSessionFixture<WindowManager> {
+protected:
+    void SetUp() override
+    {
+        session_ = std::make_unique<XSession>(GetParam());
+        Environment environment = kUserLocale;
+        environment["QT_DEBUG_PLUGINS"] = "1";
+        app_ = std::make_unique<App>(*session_, environment);
+    }
+};
+
+// Reading any image, the window icon too, makes Qt's loader read the metadata
+// of every image-format plugin installed, which nothing at the start needs.
+TEST_P(PluginLoadingE2ETest, TheStartLooksAtNoImageFormatPlugin)
+{
+    app_->waitForScreenshot("the drawing area", ShowsDrawingArea);
+    app_->close();
+    const auto status = app_->waitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program still runs after WM_DELETE_WINDOW";
+    const std::string errors = app_->errorOutput();
+    ASSERT_NE(errors.find("plugins/platforms"), std::string::npos)
+        << "the plugin loader said nothing of the platform plugins it read";
+    EXPECT_EQ(errors.find("imageformats"), std::string::npos) << "an image-format plugin was looked at";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, PluginLoadingE2ETest,
                          ::testing::Values(WindowManager::Bare, WindowManager::Openbox),
                          [](const auto& info) { return Name(info.param); });
 
