@@ -19,8 +19,9 @@ namespace platform {
 // a backing store that grows, or shrinks to less than half, is a new shared
 // memory segment whose descriptor comes with the server's reply; with no
 // descriptor free that reply can never be read, and the window would wait
-// for it for ever. Shared memory itself is kept: it is what makes repaints
-// cheap.
+// for it for ever. Since the program repaints through the connection
+// (SocketRepaints.h), this guards only a toolkit that takes shared memory
+// all the same.
 class BackingStoreHeadroom : public QObject {
 public:
     explicit BackingStoreHeadroom(QWidget* window);

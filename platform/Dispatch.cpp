@@ -6,10 +6,12 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -27,23 +29,60 @@ std::vector<const DispatchPrologue*>& Prologues()
     return prologues;
 }
 
-// The pace of the innermost handler that Dispatch is running; each call
-// sets it for its handler and puts back the one it found.
-DispatchPace& RunningPace()
+// A handler that Dispatch runs, from its call until its listeners have been
+// told that it returned. Handlers nest, innermost last.
+struct HandlerFrame {
+    DispatchPace pace;
+    // Set once the handler has returned: it no longer counts as running.
+    bool returned = false;
+    // Null where a listener was told or has gone.
+    QVarLengthArray<HandlerReturnListener*, 4> listeners;
+};
+
+std::vector<HandlerFrame*>& Frames()
 {
-    static DispatchPace pace = DispatchPace::Prompt;
-    return pace;
+    static std::vector<HandlerFrame*> frames;
+    return frames;
 }
 
-class PaceScope {
+HandlerFrame* InnermostRunning()
+{
+    const auto& frames = Frames();
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+        if (!(*it)->returned)
+            return *it;
+    return nullptr;
+}
+
+class RunningHandler {
 public:
-    explicit PaceScope(DispatchPace pace) : outer_(std::exchange(RunningPace(), pace)) {}
-    ~PaceScope() { RunningPace() = outer_; }
-    PaceScope(const PaceScope&) = delete;
-    PaceScope& operator=(const PaceScope&) = delete;
+    explicit RunningHandler(DispatchPace pace)
+    {
+        frame_.pace = pace;
+        Frames().push_back(&frame_);
+    }
+    ~RunningHandler()
+    {
+        auto& frames = Frames();
+        frames.erase(std::remove(frames.begin(), frames.end(), &frame_), frames.end());
+    }
+    RunningHandler(const RunningHandler&) = delete;
+    RunningHandler& operator=(const RunningHandler&) = delete;
+
+    // By index, since a listener may ask for calls (of the outer handler's
+    // return) or end listeners while it is told.
+    void TellReturned()
+    {
+        frame_.returned = true;
+        for (qsizetype i = 0; i < frame_.listeners.size(); ++i) {
+            HandlerReturnListener* listener = std::exchange(frame_.listeners[i], nullptr);
+            if (listener != nullptr)
+                listener->HandlerReturned(frame_.pace);
+        }
+    }
 
 private:
-    DispatchPace outer_;
+    HandlerFrame frame_;
 };
 
 void ShowBox(const QString& title, const QString& text, TextSpan quoted = {})
@@ -109,20 +148,12 @@ void ShowException(const std::exception& error)
     ShowBox(Title(), ErrorText(message), own != nullptr ? own->quoted() : TextSpan{});
 }
 
-void Dispatch(const TNotifyEvent& handler, QObject* sender, DispatchPace pace)
+namespace {
+
+void ShowCaught(const std::exception_ptr& caught) noexcept
 {
-    if (!handler)
-        return;
-    const PaceScope running(pace);
     try {
-        // By index, and each one copied, since a prologue may begin or end
-        // prologues while it runs.
-        const auto& prologues = Prologues();
-        for (std::size_t i = 0; i < prologues.size(); ++i) {
-            const DispatchPrologue::Run run = prologues[i]->run_;
-            run(sender);
-        }
-        handler(sender);
+        std::rethrow_exception(caught);
     } catch (const std::exception& error) {
         ShowFailure(error);
     } catch (...) {
@@ -135,9 +166,60 @@ void Dispatch(const TNotifyEvent& handler, QObject* sender, DispatchPace pace)
     }
 }
 
+}  // namespace
+
+void Dispatch(const TNotifyEvent& handler, QObject* sender, DispatchPace pace)
+{
+    if (!handler)
+        return;
+    std::exception_ptr failure;
+    {
+        RunningHandler running(pace);
+        try {
+            // By index, and each one copied, since a prologue may begin or
+            // end prologues while it runs.
+            const auto& prologues = Prologues();
+            for (std::size_t i = 0; i < prologues.size(); ++i) {
+                const DispatchPrologue::Run run = prologues[i]->run_;
+                run(sender);
+            }
+            handler(sender);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // What the handler changed is shown before its error box opens.
+        try {
+            running.TellReturned();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        ShowCaught(failure);
+}
+
 bool PacedHandlerRunning()
 {
-    return RunningPace() == DispatchPace::Paced;
+    const HandlerFrame* frame = InnermostRunning();
+    return frame != nullptr && frame->pace.IsPaced();
+}
+
+bool CallWhenHandlerReturns(HandlerReturnListener& listener)
+{
+    HandlerFrame* frame = InnermostRunning();
+    if (frame == nullptr)
+        return false;
+    if (std::find(frame->listeners.begin(), frame->listeners.end(), &listener) == frame->listeners.end())
+        frame->listeners.push_back(&listener);
+    return true;
+}
+
+HandlerReturnListener::~HandlerReturnListener()
+{
+    for (HandlerFrame* frame : Frames())
+        std::replace(frame->listeners.begin(), frame->listeners.end(), this,
+                     static_cast<HandlerReturnListener*>(nullptr));
 }
 
 DispatchPrologue::DispatchPrologue(Run run) : run_(std::move(run))

@@ -4,6 +4,7 @@
 #include "platform/Events.h"
 
 #include <QString>
+#include <chrono>
 #include <exception>
 #include <functional>
 
@@ -27,19 +28,45 @@ QString ErrorText(const QString& message);
 // Shows the modal error box for an exception that left a handler.
 void ShowException(const std::exception& error);
 
-// How soon the changes a handler makes need to be shown: at once when it
-// returns, or, for one of a steady stream of calls such as a timer's ticks,
-// at the screen's next frame.
-enum class DispatchPace { Prompt, Paced };
+// How soon the changes a handler makes need to be shown. A prompt handler's
+// are shown when it returns. A paced handler is one of a steady stream of
+// calls, such as a timer's ticks, the next one expected within `period`: its
+// changes may wait for the first call on or after the screen's next frame.
+struct DispatchPace {
+    std::chrono::milliseconds period{0};
+
+    static constexpr DispatchPace Prompt() { return {}; }
+    static constexpr DispatchPace Paced(std::chrono::milliseconds period) { return {period}; }
+    constexpr bool IsPaced() const { return period.count() > 0; }
+};
 
 // Calls a handler; what leaves it is shown by the error box. Should even the
 // box fail, what can still be shown is: the bare message in a box, or else a
 // line on the standard error stream.
-void Dispatch(const TNotifyEvent& handler, QObject* sender, DispatchPace pace = DispatchPace::Prompt);
+void Dispatch(const TNotifyEvent& handler, QObject* sender, DispatchPace pace = DispatchPace::Prompt());
 
 // Whether the innermost handler running now was dispatched as paced; false
 // when none runs.
 bool PacedHandlerRunning();
+
+// Hears, once, that the handler it asked about has returned: right after it
+// returns or throws, before any error box for its failure is shown.
+class HandlerReturnListener {
+public:
+    virtual void HandlerReturned(DispatchPace pace) = 0;
+
+protected:
+    HandlerReturnListener() = default;
+    // Forgets every call still asked for.
+    ~HandlerReturnListener();
+    HandlerReturnListener(const HandlerReturnListener&) = delete;
+    HandlerReturnListener& operator=(const HandlerReturnListener&) = delete;
+};
+
+// Asks for one call of `listener` when the innermost handler that Dispatch
+// runs now returns; false, asking nothing, when none runs. Asking again
+// during the same handler still gives one call.
+bool CallWhenHandlerReturns(HandlerReturnListener& listener);
 
 // Runs `run` before every handler that Dispatch calls while it lives, nested
 // ones included, with that handler's sender; what it throws is shown as the

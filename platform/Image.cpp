@@ -41,6 +41,23 @@ const QRgb* Row(const QImage& raster, int y)
     return reinterpret_cast<const QRgb*>(raster.constScanLine(y));
 }
 
+std::chrono::nanoseconds FrameDuration(const QScreen* screen)
+{
+    const double rate = screen && screen->refreshRate() > 0 ? screen->refreshRate() : kDefaultRefreshRate;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(1.0 / rate));
+}
+
+// Whether any pixel's colour, alpha aside, is `colour`.
+bool HasPixelOf(const QImage& raster, QRgb colour)
+{
+    for (int y = 0; y < raster.height(); ++y) {
+        const QRgb* pixels = Row(raster, y);
+        if (std::any_of(pixels, pixels + raster.width(), [colour](QRgb pixel) { return (pixel & RGB_MASK) == colour; }))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void TCanvas::SetBrushColor(TColor color)
@@ -101,6 +118,17 @@ void TCanvas::FloodFillBorder(int x, int y, TColor border)
     const auto open = [stop](QRgb pixel) { return qAlpha(pixel) != 0 && (pixel & RGB_MASK) != stop; };
     if (!open(Row(raster, y)[x]))
         return;
+    // With no border pixel anywhere the region is the whole raster, as when
+    // a fresh white raster is blackened: two plain passes instead of a walk.
+    if (!HasPixelOf(raster, stop)) {
+        const QRgb fill = ToRgb(brush_);
+        for (int row = 0; row < height; ++row) {
+            QRgb* pixels = Row(raster, row);
+            std::fill(pixels, pixels + width, fill);
+        }
+        image_.markDirty(raster.rect());
+        return;
+    }
 
     int filledLeft = x;
     int filledRight = x;
@@ -154,9 +182,9 @@ TImage::TImage(QWidget* parent) : TControl(parent), canvas_(*this)
     // be painted beneath it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    frameTimer_.setSingleShot(true);
-    frameTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&frameTimer_, &QTimer::timeout, this, &TImage::flushDirty);
+    lateFrameTimer_.setSingleShot(true);
+    lateFrameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&lateFrameTimer_, &QTimer::timeout, this, &TImage::showPending);
     new ContrastEdge(this);
 }
 
@@ -197,8 +225,7 @@ void TImage::markPixel(int x, int y)
         openLeft_ = openRight_ = x;
         openTop_ = openBottom_ = y;
     }
-    if (!flushQueued_ && !(frameTimer_.isActive() && PacedHandlerRunning()))
-        scheduleFlush();
+    noteChange();
 }
 
 void TImage::markDirty(const QRect& rect)
@@ -206,8 +233,23 @@ void TImage::markDirty(const QRect& rect)
     if (rect.isEmpty())
         return;
     pending_ += rect;
-    if (!flushQueued_ && !(frameTimer_.isActive() && PacedHandlerRunning()))
-        scheduleFlush();
+    noteChange();
+}
+
+// Called for every pixel written, so it costs one test while a call is
+// already asked for.
+void TImage::noteChange()
+{
+    if (askedForReturn_)
+        return;
+    if (CallWhenHandlerReturns(*this)) {
+        askedForReturn_ = true;
+        return;
+    }
+    if (flushQueued_)
+        return;
+    flushQueued_ = true;
+    QMetaObject::invokeMethod(this, &TImage::showPending, Qt::QueuedConnection);
 }
 
 void TImage::closeOpenBlock()
@@ -218,36 +260,49 @@ void TImage::closeOpenBlock()
     pending_ += QRect(QPoint(openLeft_, openTop_), QPoint(openRight_, openBottom_));
 }
 
-void TImage::scheduleFlush()
+void TImage::HandlerReturned(DispatchPace pace)
 {
-    if (PacedHandlerRunning()) {
-        if (!frameTimer_.isActive())
-            frameTimer_.start(untilNextFrame());
+    askedForReturn_ = false;
+    if (pace.IsPaced() && !frameDue()) {
+        // A call that comes at least once a frame should come within its
+        // period of the deadline and show the changes; only when it does not
+        // is a wakeup spent. Slower calls are not waited for.
+        if (!lateFrameTimer_.isActive()) {
+            const bool waitForNextCall = pace.period <= FrameDuration(screen());
+            lateFrameTimer_.start(untilFrameDeadline() +
+                                  (waitForNextCall ? pace.period : std::chrono::milliseconds(0)));
+        }
         return;
     }
-    frameTimer_.stop();
-    flushQueued_ = true;
-    QMetaObject::invokeMethod(this, &TImage::flushDirty, Qt::QueuedConnection);
+    showPending();
 }
 
-// The rest of the frame that began with the last flush, rounded down so a
-// change never waits longer than one frame.
-std::chrono::milliseconds TImage::untilNextFrame() const
+std::chrono::nanoseconds TImage::sinceShown() const
 {
-    const QScreen* shown = screen();
-    const double rate = shown && shown->refreshRate() > 0 ? shown->refreshRate() : kDefaultRefreshRate;
-    const auto frame = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::duration<double>(1.0 / rate));
-    if (!sinceFlush_.isValid())
-        return std::chrono::milliseconds(0);
-    const auto elapsed = std::chrono::milliseconds(sinceFlush_.elapsed());
-    return elapsed >= frame ? std::chrono::milliseconds(0) : frame - elapsed;
+    return std::chrono::steady_clock::now() - *lastShown_;
 }
 
-void TImage::flushDirty()
+// A frame of the screen has passed since changes were last shown.
+bool TImage::frameDue() const
+{
+    return !lastShown_ || sinceShown() >= FrameDuration(screen());
+}
+
+// Rounded down, so that waiting for it never passes the deadline.
+std::chrono::milliseconds TImage::untilFrameDeadline() const
+{
+    if (!lastShown_)
+        return std::chrono::milliseconds(0);
+    const auto left = FrameDuration(screen()) - sinceShown();
+    return std::max(std::chrono::floor<std::chrono::milliseconds>(left), std::chrono::milliseconds(0));
+}
+
+// Paints what is pending at once, and with it whatever else of the window
+// waits to be painted, so that one pass of the event loop shows it all.
+void TImage::showPending()
 {
     flushQueued_ = false;
-    frameTimer_.stop();
+    lateFrameTimer_.stop();
     closeOpenBlock();
     if (pending_.isEmpty())
         return;
@@ -262,8 +317,8 @@ void TImage::flushDirty()
             widened += rect.adjusted(-1, -1, 1, 1);
         region = widened & raster_.rect();
     }
-    update(region);
-    sinceFlush_.start();
+    repaint(region);
+    lastShown_ = std::chrono::steady_clock::now();
 }
 
 namespace {

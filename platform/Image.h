@@ -3,8 +3,8 @@
 
 #include "platform/Color.h"
 #include "platform/Control.h"
+#include "platform/Dispatch.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
 #include <QRegion>
@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <optional>
 
 namespace platform {
 
@@ -45,10 +46,13 @@ private:
 
 // An image control. The first use of its canvas creates a white raster of the
 // control's size; it is shown unscaled at the top-left corner, and only the
-// rectangles that changed are repainted. Changes made by a handler dispatched
-// as paced are shown at the screen's next frame, all others once the handler
-// that made them returns (together with any paced ones still waiting).
-class TImage : public TControl<QWidget> {
+// rectangles that changed are repainted, in the pass of the event loop that
+// made them. What a handler changes is shown as it returns, together with the
+// rest of the window. Changes made by a paced handler, such as a timer's tick,
+// wait for the first such handler on or after the screen's next frame, or for
+// one wakeup of their own when none comes in time. Changes made
+// outside any handler are shown in the event loop's next pass.
+class TImage : public TControl<QWidget>, private HandlerReturnListener {
 public:
     explicit TImage(QWidget* parent = nullptr);
 
@@ -62,13 +66,18 @@ protected:
 
 private:
     friend class TCanvas;
+    // The tests' way in; the program defines no such class.
+    friend class ImageAccess;
     void ensureRaster();
     void markPixel(int x, int y);
     void markDirty(const QRect& rect);
+    void noteChange();
     void closeOpenBlock();
-    void scheduleFlush();
-    void flushDirty();
-    std::chrono::milliseconds untilNextFrame() const;
+    void HandlerReturned(DispatchPace pace) override;
+    std::chrono::nanoseconds sinceShown() const;
+    bool frameDue() const;
+    std::chrono::milliseconds untilFrameDeadline() const;
+    void showPending();
 
     QImage raster_;
     TCanvas canvas_;
@@ -80,11 +89,14 @@ private:
     int openRight_ = 0;
     int openBottom_ = 0;
     QRegion pending_;
-    // A flush is queued for when the event loop next runs.
+    // A call is asked for when the running handler returns.
+    bool askedForReturn_ = false;
+    // A pass of the event loop will show what is pending.
     bool flushQueued_ = false;
-    // A flush waits for the screen's next frame.
-    QTimer frameTimer_;
-    QElapsedTimer sinceFlush_;
+    // Shows held changes when no paced handler came to show them.
+    QTimer lateFrameTimer_;
+    // When changes were last shown; none yet when empty.
+    std::optional<std::chrono::steady_clock::time_point> lastShown_;
 };
 
 }  // namespace platform

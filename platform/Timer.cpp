@@ -4,8 +4,8 @@
 #include "platform/Dispatch.h"
 #include "platform/Exceptions.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 
@@ -23,12 +23,6 @@ constexpr std::uint32_t kMillisecondsPerSecond = 1'000;
 [[noreturn]] void refuse()
 {
     throw EOutOfResources(QStringLiteral("Not enough timers available"));
-}
-
-QEvent::Type tickEventType()
-{
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
 }
 
 timespec toTimespec(std::uint32_t milliseconds)
@@ -69,15 +63,6 @@ bool TTimer::IsArmed() const
     return fd_ >= 0;
 }
 
-bool TTimer::event(QEvent* event)
-{
-    if (event->type() == tickEventType()) {
-        onTickEvent();
-        return true;
-    }
-    return QObject::event(event);
-}
-
 void TTimer::restart()
 {
     disarm();
@@ -101,14 +86,19 @@ void TTimer::arm()
     fd_ = fd;
     notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &TTimer::onReadable);
+    // The loop tells its end of a pass as `awake` when it waited, and as
+    // `aboutToBlock` or `awake` before the next one.
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread())) {
+        atAwake_ = connect(loop, &QAbstractEventDispatcher::awake, this, &TTimer::dispatchIfDue);
+        atAboutToBlock_ = connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &TTimer::dispatchIfDue);
+    }
 }
 
 void TTimer::disarm()
 {
-    if (tickPosted_) {
-        QCoreApplication::removePostedEvents(this, tickEventType());
-        tickPosted_ = false;
-    }
+    disconnect(atAwake_);
+    disconnect(atAboutToBlock_);
+    due_ = false;
     expiredWhileRunning_ = false;
     notifier_.reset();
     if (fd_ >= 0) {
@@ -118,10 +108,11 @@ void TTimer::disarm()
 }
 
 // The descriptor is drained as soon as it is readable, so the notifier stays
-// enabled from tick to tick; the expiry itself goes through the event queue
-// at the lowest priority, so that input already waiting is handled first and
-// may still stop the timer. Any number of expirations before the tick event
-// arrives, or while OnTimer runs, is one tick.
+// enabled from tick to tick. The tick itself waits for the end of the pass,
+// when the sources that were ready with it have been served, and then lets
+// the events already posted go first: it has the lowest priority, and input
+// waiting may still stop the timer. Any number of expirations before then,
+// or while OnTimer runs, is one tick.
 void TTimer::onReadable()
 {
     std::uint64_t expirations = 0;
@@ -135,22 +126,19 @@ void TTimer::onReadable()
         expiredWhileRunning_ = true;
         return;
     }
-    postTick();
+    due_ = true;
 }
 
-void TTimer::postTick()
+void TTimer::dispatchIfDue()
 {
-    if (tickPosted_)
+    if (!due_ || running_)
         return;
-    tickPosted_ = true;
-    QCoreApplication::postEvent(this, new QEvent(tickEventType()), Qt::LowEventPriority);
-}
-
-void TTimer::onTickEvent()
-{
-    tickPosted_ = false;
-    if (!running_ && IsArmed())
-        dispatchTick();
+    const QPointer<TTimer> alive(this);
+    QCoreApplication::sendPostedEvents();
+    if (!alive || !due_ || running_ || !IsArmed())
+        return;
+    due_ = false;
+    dispatchTick();
 }
 
 void TTimer::dispatchTick()
@@ -163,12 +151,12 @@ void TTimer::dispatchTick()
     expiredWhileRunning_ = false;
     const QPointer<TTimer> alive(this);
     // Ticks are a steady stream: what they change may wait for the next frame.
-    Dispatch(handler, this, DispatchPace::Paced);
+    Dispatch(handler, this, DispatchPace::Paced(std::chrono::milliseconds(interval_)));
     if (!alive)
         return;
     running_ = false;
     if (expiredWhileRunning_ && IsArmed())
-        postTick();
+        due_ = true;
     expiredWhileRunning_ = false;
 }
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 
-class QEvent;
 class QSocketNotifier;
 
 namespace platform {
@@ -15,7 +14,8 @@ namespace platform {
 // A window-system timer. Every change of Interval or Enabled restarts it, so
 // the next tick comes one full interval later; interval 0 never ticks. Ticks
 // keep the grid of the interval, merge when late, and are dispatched on the
-// user-interface thread between other events. A refused timer throws
+// user-interface thread between other events, after the events already
+// posted, in the same pass of the event loop that found them due. A refused timer throws
 // EOutOfResources "Not enough timers available".
 //
 // Assign OnTimer before enabling: a timer without a handler takes no
@@ -35,9 +35,6 @@ public:
     // Whether the window-system timer is armed right now.
     bool IsArmed() const;
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     // The tests' way in; the program defines no such class.
     friend class TimerAccess;
@@ -46,16 +43,18 @@ private:
     void arm();
     void disarm();
     void onReadable();
-    void onTickEvent();
-    void postTick();
+    void dispatchIfDue();
     void dispatchTick();
 
     std::uint32_t interval_ = 1000;
     bool enabled_ = true;
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
-    // A tick event waits in the queue.
-    bool tickPosted_ = false;
+    // Connections to the event loop's signals at the end of each pass.
+    QMetaObject::Connection atAwake_;
+    QMetaObject::Connection atAboutToBlock_;
+    // A tick is due and waits for the end of the pass.
+    bool due_ = false;
     // OnTimer is running; a nested event loop must not start it again.
     bool running_ = false;
     // The timer expired while OnTimer ran: one tick is due once it returns.

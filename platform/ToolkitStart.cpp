@@ -5,6 +5,7 @@
 #include "platform/RequestedPlatform.h"
 #include "platform/ScaleFactorCheck.h"
 #include "platform/SessionBusCheck.h"
+#include "platform/SocketRepaints.h"
 #include "platform/StartupLine.h"
 #include "platform/WaylandClientLog.h"
 
@@ -22,6 +23,7 @@ ToolkitStart::ToolkitStart(int argc, char** argv)
     PrepareNoDisplayLine(programName);
     RefuseUnusableScaleFactor(programName);
     AvoidUnansweringSessionBus(programName);
+    PreferSocketRepaints();
     messages_.emplace();
     if (FirstPlatform(argc, argv).starts_with(kWaylandPlatform))
         RouteWaylandClientLog();

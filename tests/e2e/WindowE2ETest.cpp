@@ -10,6 +10,7 @@
 #include <QRect>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -108,6 +109,19 @@ TEST_P(WindowE2ETest, WindowCarriesTheProgramsOwnIcon)
     ASSERT_FALSE(picture.isNull());
     ASSERT_EQ(shown.size(), QSize(32, 32));
     EXPECT_EQ(shown, picture);
+}
+
+// A tick's repaint is a few small rectangles, sent over the connection: no
+// segment of memory is shared with the server, which would cost a round
+// trip before each repaint over the last one.
+TEST_P(WindowE2ETest, RepaintsShareNoMemoryWithTheServer)
+{
+    app_->waitForScreenshot("the drawing area", ShowsDrawingArea);
+    std::ifstream maps("/proc/" + std::to_string(app_->pid()) + "/maps");
+    ASSERT_TRUE(maps.is_open()) << "the program's memory map cannot be read";
+    for (std::string line; std::getline(maps, line);)
+        EXPECT_TRUE(line.find("memfd:") == std::string::npos && line.find("SYSV") == std::string::npos)
+            << "a shared segment: " << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowE2ETest,

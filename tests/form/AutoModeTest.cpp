@@ -399,28 +399,50 @@ TEST_F(AutoModeTest, ATickRepaintsOnlyTheBlocksItTouched)
     }
 }
 
-// Ticks come faster than the screen shows frames: what they change within a
-// frame is painted together, once, and no later than a frame after.
+// Ticks come faster than the screen shows frames. The first tick after a
+// quiet frame is shown as it returns; what later ticks change is held and
+// shown together, at most once a frame, and no later than a frame and a
+// timer interval after the last of them.
 TEST_F(AutoModeTest, TicksWithinAFrameArePaintedTogetherAsTheirBlocks)
 {
     startRun(QStringLiteral("50"));
-    tick();
-    tick();
-    // The paint of the start goes out before recording begins.
+    {
+        PaintRecorder start(form().Image1);
+        tick();
+        tick();
+        ASSERT_TRUE(start.waitForPaint(kPaintPatienceMs)) << "no paint of the start";
+    }
+    // A quiet frame and more: QTest::qWait lets timers run late.
     QTest::qWait(2 * kFrameMs);
     PaintRecorder recorder(form().Image1);
+    QRegion first = BlockAround(centre());
+    tick();
+    first += BlockAround(centre());
+    EXPECT_EQ(recorder.times.size(), 1u) << "the first tick after a quiet frame is shown as it returns";
+    EXPECT_EQ(recorder.painted, first & form().Image1->Picture().rect());
+
+    recorder.clear();
     QRegion touched;
     for (int t = 0; t < 8; ++t) {
         touched += BlockAround(centre());
         tick();
         touched += BlockAround(centre());
     }
-    ASSERT_TRUE(recorder.waitForPaint(kPaintPatienceMs)) << "no repaint after eight ticks";
-    EXPECT_EQ(recorder.times.size(), 1u) << "one paint for the eight ticks";
+    touched &= form().Image1->Picture().rect();
+    QElapsedTimer sinceTicks;
+    sinceTicks.start();
+    while (recorder.painted != touched && sinceTicks.elapsed() < kPaintPatienceMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     EXPECT_EQ(recorder.painted, touched) << "the union of the blocks, nothing else";
+    // The ticks run in far less than a frame, so one paint shows them all,
+    // unless the machine stalled them; paints stay a frame apart either way.
+    ASSERT_FALSE(recorder.times.empty());
+    for (std::size_t i = 1; i < recorder.times.size(); ++i)
+        EXPECT_GE(recorder.times[i] - recorder.times[i - 1], kFrameMs - 1) << "paint " << i;
     // That nothing more is painted can only be seen by waiting out a frame.
-    QTest::qWait(2 * kFrameMs);
-    EXPECT_EQ(recorder.times.size(), 1u) << "nothing more to paint";
+    const std::size_t paints = recorder.times.size();
+    QTest::qWait(2 * kFrameMs + 10);
+    EXPECT_EQ(recorder.times.size(), paints) << "nothing more to paint";
 }
 
 TEST_F(AutoModeTest, RealTicksRepaintAtMostOncePerFrame)
@@ -431,11 +453,12 @@ TEST_F(AutoModeTest, RealTicksRepaintAtMostOncePerFrame)
     clock.start();
     while (recorder.times.size() < 10 && clock.elapsed() < kPaintPatienceMs)
         QTest::qWait(5);
+    // Enough's own paint comes at once, whenever the last one was.
+    const std::vector<qint64> times = recorder.times;
     click(form().Button2);
-    ASSERT_GE(recorder.times.size(), 10u) << "ten repaints during a 1 ms run";
-    // The frame timer rounds down to whole milliseconds.
-    for (std::size_t i = 1; i < recorder.times.size(); ++i)
-        EXPECT_GE(recorder.times[i] - recorder.times[i - 1], kFrameMs - 2) << "paint " << i;
+    ASSERT_GE(times.size(), 10u) << "ten repaints during a 1 ms run";
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_GE(times[i] - times[i - 1], kFrameMs - 1) << "paint " << i;
 }
 
 // Enough's green marker is not held back for the next frame.

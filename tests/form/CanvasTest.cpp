@@ -165,6 +165,20 @@ TEST_F(CanvasTest, BoundedFillOnAWhiteRasterFillsEveryPixel)
     EXPECT_EQ(count(platform::clBlack), 500 * 500);
 }
 
+// With no border pixel anywhere, whatever colours the raster holds, the
+// region is all of it.
+TEST_F(CanvasTest, BoundedFillWithNoBorderPixelFillsEveryPixel)
+{
+    make(50, 40);
+    canvas().SetPixel(3, 3, platform::clGreen);
+    canvas().SetPixel(49, 39, platform::clAqua);
+    canvas().SetBrushColor(platform::clBlack);
+    canvas().FillRect({10, 10, 20, 20});
+    canvas().SetBrushColor(kRed);
+    canvas().FloodFillBorder(0, 0, platform::clYellow);
+    EXPECT_EQ(count(kRed), 50 * 40);
+}
+
 TEST_F(CanvasTest, BoundedFillStartedOnTheBorderColourDoesNothing)
 {
     canvas().SetPixel(5, 5, platform::clBlack);

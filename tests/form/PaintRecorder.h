@@ -36,16 +36,16 @@ public:
         times.clear();
     }
 
-    // Runs the event loop until a paint comes or `patienceMs` pass; whether
-    // one came.
+    // Runs the event loop until a paint has been recorded or `patienceMs`
+    // pass; whether one was. A paint made in the same pass as the change,
+    // before the wait began, counts.
     bool waitForPaint(int patienceMs)
     {
-        const std::size_t seen = times.size();
         QElapsedTimer waited;
         waited.start();
-        while (times.size() == seen && waited.elapsed() < patienceMs)
+        while (times.empty() && waited.elapsed() < patienceMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        return times.size() > seen;
+        return !times.empty();
     }
 
 protected:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "ImageAccess.h"
 #include "PaintRecorder.h"
 
+#include "platform/Dispatch.h"
 #include "platform/Image.h"
 
 #include <QElapsedTimer>
@@ -8,11 +10,17 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <ostream>
+#include <string>
 
 using platform::TColor;
+using platform::DispatchPace;
+using platform::ImageAccess;
 using platform::TImage;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -126,6 +134,81 @@ TEST_F(RepaintTest, AFillRepaintsWhatItFilled)
     image_->Canvas().SetBrushColor(platform::clBlack);
     image_->Canvas().FillRect({0, 0, 500, 500});
     EXPECT_EQ(repainted(), QRegion(image_->rect()));
+}
+
+TEST_F(RepaintTest, AHandlersChangesArePaintedAsItReturns)
+{
+    platform::Dispatch([this](QObject*) {
+        marker(100, 120, kAqua);
+        EXPECT_EQ(recorder_->events(), 0) << "painted while the handler ran";
+    }, nullptr);
+    EXPECT_EQ(recorder_->events(), 1);
+    EXPECT_EQ(recorder_->painted, QRegion(98, 118, 5, 5));
+}
+
+// Changes made by a paced handler, such as a timer's tick, wait for a frame
+// of the screen (60 Hz offscreen) to pass since changes were last shown.
+struct PacedCase {
+    const char* name;
+    std::chrono::milliseconds shownAgo;
+    std::chrono::milliseconds period;
+    bool paintedAtReturn;
+    // The latest the held changes may still wait; unused when painted.
+    std::chrono::milliseconds longestWait;
+};
+
+void PrintTo(const PacedCase& row, std::ostream* out) { *out << row.name; }
+
+class PacedRepaintTest : public RepaintTest, public ::testing::WithParamInterface<PacedCase> {};
+
+TEST_P(PacedRepaintTest, ShowsHeldChangesByTheNextCallOrOneWakeup)
+{
+    const PacedCase& row = GetParam();
+    ImageAccess::ShownAgo(*image_, row.shownAgo);
+    platform::Dispatch([this](QObject*) { marker(100, 120, kAqua); }, nullptr, DispatchPace::Paced(row.period));
+    if (row.paintedAtReturn) {
+        EXPECT_EQ(recorder_->events(), 1) << "not painted as the handler returned";
+        EXPECT_EQ(ImageAccess::LateFrameRemaining(*image_), -1) << "a wakeup of its own for nothing held";
+        return;
+    }
+    EXPECT_EQ(recorder_->events(), 0) << "painted before the frame was due";
+    const int wait = ImageAccess::LateFrameRemaining(*image_);
+    EXPECT_GE(wait, 0) << "held changes with no wakeup to show them";
+    EXPECT_LE(wait, row.longestWait.count());
+    EXPECT_FALSE(repainted().isEmpty()) << "the wakeup did not show the held changes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PacedRepaintTest,
+    ::testing::Values(PacedCase{"FrameDue", 17ms, 10ms, true, {}},
+                      PacedCase{"FrameLongDue", 1000ms, 1ms, true, {}},
+                      // The next call should come first; the wakeup waits for it.
+                      PacedCase{"TenMillisecondsWithinTheFrame", 5ms, 10ms, false, 12ms + 10ms},
+                      PacedCase{"OneMillisecondWithinTheFrame", 0ms, 1ms, false, 17ms + 1ms},
+                      // Calls slower than frames are not waited for.
+                      PacedCase{"SlowerThanFrames", 5ms, 100ms, false, 12ms}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RepaintTest, ThePacedCallAfterTheDeadlineShowsWhatEarlierOnesHeld)
+{
+    ImageAccess::ShownAgo(*image_, 5ms);
+    platform::Dispatch([this](QObject*) { marker(100, 120, kAqua); }, nullptr, DispatchPace::Paced(10ms));
+    ASSERT_EQ(recorder_->events(), 0);
+    ImageAccess::ShownAgo(*image_, 20ms);
+    platform::Dispatch([this](QObject*) { marker(300, 320, kAqua); }, nullptr, DispatchPace::Paced(10ms));
+    EXPECT_EQ(recorder_->events(), 1) << "one paint for both calls";
+    EXPECT_EQ(recorder_->painted, QRegion(98, 118, 5, 5) | QRegion(298, 318, 5, 5));
+    EXPECT_EQ(ImageAccess::LateFrameRemaining(*image_), -1) << "the wakeup outlived what it was for";
+}
+
+TEST_F(RepaintTest, APromptHandlerShowsHeldPacedChangesWithItsOwn)
+{
+    ImageAccess::ShownAgo(*image_, 0ms);
+    platform::Dispatch([this](QObject*) { marker(100, 120, kAqua); }, nullptr, DispatchPace::Paced(10ms));
+    ASSERT_EQ(recorder_->events(), 0);
+    platform::Dispatch([this](QObject*) { marker(300, 320, kAqua); }, nullptr);
+    EXPECT_EQ(recorder_->events(), 1);
+    EXPECT_EQ(recorder_->painted, QRegion(98, 118, 5, 5) | QRegion(298, 318, 5, 5));
 }
 
 // At a fractional ratio a raster pixel covers one device pixel in some rows
