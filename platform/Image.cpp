@@ -68,19 +68,17 @@ void TCanvas::SetBrushColor(TColor color)
 TColor TCanvas::Pixel(int x, int y) const
 {
     image_.ensureRaster();
-    const QImage& raster = image_.raster_;
-    if (!Inside(raster, x, y))
+    if (!image_.holds(x, y))
         return clInvalid;
-    return FromRgb(Row(raster, y)[x]);
+    return FromRgb(Row(std::as_const(image_.raster_), y)[x]);
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color)
 {
     image_.ensureRaster();
-    QImage& raster = image_.raster_;
-    if (!Inside(raster, x, y))
+    if (!image_.holds(x, y))
         return;
-    Row(raster, y)[x] = ToRgb(color);
+    Row(image_.raster_, y)[x] = ToRgb(color);
     image_.markPixel(x, y);
 }
 
@@ -194,12 +192,14 @@ TCanvas& TImage::Canvas()
     return canvas_;
 }
 
-void TImage::ensureRaster()
+void TImage::createRaster()
 {
-    if (!raster_.isNull() || width() <= 0 || height() <= 0)
+    if (width() <= 0 || height() <= 0)
         return;
     raster_ = QImage(width(), height(), QImage::Format_RGB32);
     raster_.fill(Qt::white);
+    rasterWidth_ = raster_.width();
+    rasterHeight_ = raster_.height();
 }
 
 // Called for every pixel written, so it costs a few comparisons when the

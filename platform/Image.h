@@ -68,7 +68,14 @@ private:
     friend class TCanvas;
     // The tests' way in; the program defines no such class.
     friend class ImageAccess;
-    void ensureRaster();
+    // The canvas's single pixels are its hot path: these cost a test or two.
+    void ensureRaster()
+    {
+        if (rasterWidth_ == 0)
+            createRaster();
+    }
+    bool holds(int x, int y) const { return x >= 0 && y >= 0 && x < rasterWidth_ && y < rasterHeight_; }
+    void createRaster();
     void markPixel(int x, int y);
     void markDirty(const QRect& rect);
     void noteChange();
@@ -80,6 +87,9 @@ private:
     void showPending();
 
     QImage raster_;
+    // The raster's size; 0 before it exists.
+    int rasterWidth_ = 0;
+    int rasterHeight_ = 0;
     TCanvas canvas_;
     // Pixel writes gather in an open block (inclusive bounds) while they fit
     // in one 5 x 5 block; a write outside it closes it into the pending region.

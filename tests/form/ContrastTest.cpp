@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 #include <memory>
 
 namespace {
@@ -141,7 +140,7 @@ TEST(ContrastTest, ABlackDrawingAreaGetsAnEdgeOnlyWhereItWouldMergeWithTheWindow
         const QImage shot = window.grab().toImage();
         const QColor background = c.palette.color(QPalette::Window);
         for (const QPoint& at : ring) {
-            SCOPED_TRACE("(" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ")");
+            SCOPED_TRACE(testing::Message() << "(" << at.x() << ", " << at.y() << ")");
             if (c.edged)
                 EXPECT_GE(platform::ContrastRatio(shot.pixelColor(at), background), 3.0);
             else
