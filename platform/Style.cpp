@@ -45,6 +45,20 @@ void LayerStyle::drawWithContrastingOutline(PrimitiveElement element, const Opti
 void LayerStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const
 {
+    if (element == PE_PanelLineEdit && painter != nullptr) {
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
+            panels_.Paint(painter, *frame, widget, [&](QPainter* into, const QStyleOptionFrame& panel) {
+                drawUncached(element, &panel, into, widget);
+            });
+            return;
+        }
+    }
+    drawUncached(element, option, painter, widget);
+}
+
+void LayerStyle::drawUncached(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                              const QWidget* widget) const
+{
     switch (element) {
     case PE_PanelLineEdit:
     case PE_FrameLineEdit:

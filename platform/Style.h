@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/PanelCache.h"
+
 #include <QProxyStyle>
 
 namespace platform {
@@ -17,9 +19,13 @@ public:
                        const QWidget* widget = nullptr) const override;
 
 private:
+    void drawUncached(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                      const QWidget* widget) const;
     template <class Option>
     void drawWithContrastingOutline(PrimitiveElement element, const Option& option, QPainter* painter,
                                     const QWidget* widget) const;
+
+    mutable PanelCache panels_;
 };
 
 }  // namespace platform

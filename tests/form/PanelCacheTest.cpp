@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+#include "platform/Edit.h"
+#include "platform/Style.h"
+
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Fusion with the layer's sizes, drawing every panel afresh.
+class FusionWithLayerMetrics : public QProxyStyle {
+public:
+    FusionWithLayerMetrics() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        return layer_.pixelMetric(metric, option, widget);
+    }
+
+private:
+    platform::LayerStyle layer_;
+};
+
+// A tinted palette under which Fusion's own outline shows, so the layer
+// draws exactly as Fusion does.
+QPalette Tinted()
+{
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, QColor(0xd8, 0xe4, 0xc8));
+    palette.setColor(QPalette::Base, QColor(0xff, 0xfa, 0xf0));
+    return palette;
+}
+
+struct PanelCase {
+    const char* name;
+    QPalette palette;
+};
+
+void PrintTo(const PanelCase& row, std::ostream* out) { *out << row.name; }
+
+// A window of fields at even and odd places, enabled, disabled and focused,
+// with texts changed after the first paint, as a counter's are.
+QImage Rendered(const QPalette& palette, QStyle* style)
+{
+    QWidget window;
+    window.setStyle(style);
+    window.setPalette(palette);
+    window.resize(240, 120);
+    std::vector<platform::TEdit*> edits;
+    for (int i = 0; i < 6; ++i) {
+        auto* edit = new platform::TEdit(&window);
+        edit->setStyle(style);
+        edit->setGeometry(8 + 75 * (i % 3) + i, 10 + 50 * (i / 3) + i, 57 + i % 2, 21);
+        edit->SetText(QString::number(i));
+        edits.push_back(edit);
+    }
+    edits[1]->SetEnabled(false);
+    window.show();
+    edits[2]->setFocus();
+    (void)window.grab();
+    for (platform::TEdit* edit : edits)
+        edit->SetText(edit->text() + QStringLiteral("7"));
+    return window.grab().toImage();
+}
+
+class PanelCacheTest : public ::testing::TestWithParam<PanelCase> {};
+
+// Kept panels are copied where they would have been drawn: the window looks
+// exactly as with panels drawn every time.
+TEST_P(PanelCacheTest, KeptPanelsShowExactlyWhatDrawingThemWould)
+{
+    platform::LayerStyle layer;
+    FusionWithLayerMetrics fusion;
+    const QImage kept = Rendered(GetParam().palette, &layer);
+    const QImage drawn = Rendered(GetParam().palette, &fusion);
+    ASSERT_EQ(kept.size(), drawn.size());
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x)
+            ASSERT_EQ(kept.pixel(x, y), drawn.pixel(x, y)) << "at " << x << ", " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, PanelCacheTest,
+                         ::testing::Values(PanelCase{"Default", QApplication::palette()},
+                                           PanelCase{"Tinted", Tinted()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
