@@ -10,9 +10,11 @@ namespace {
 Announcement* AnnouncementOf(QWidget* window)
 {
     QWidget* top = window->window();
-    // By type: the layer's widgets carry no meta-object of their own.
-    for (QObject* child : top->children()) {
-        if (auto* found = dynamic_cast<Announcement*>(child))
+    // By type: the layer's widgets carry no meta-object of their own. From
+    // the last child, since it is made after the window's own controls.
+    const QObjectList& children = top->children();
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        if (auto* found = dynamic_cast<Announcement*>(*child))
             return found;
     }
     return new Announcement(top);

@@ -41,8 +41,11 @@ bool IsUserInput(QEvent::Type type)
 bool IsFormOf(const TForm* form, QObject* object)
 {
     for (; object != nullptr; object = object->parent()) {
-        if (auto* owner = dynamic_cast<TForm*>(object))
-            return owner == form;
+        if (object == form)
+            return true;
+        // Only a widget can be a form; the test of type is the costly part.
+        if (object->isWidgetType() && dynamic_cast<TForm*>(object) != nullptr)
+            return false;
     }
     return false;
 }
