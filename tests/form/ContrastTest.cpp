@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "FusionWithLayerMetrics.h"
 #include "platform/CheckBox.h"
 #include "platform/Contrast.h"
 #include "platform/Edit.h"
@@ -28,20 +29,6 @@ QPalette HighContrast()
         palette.setColor(role, Qt::white);
     return palette;
 }
-
-// Fusion with the layer's sizes and nothing else of it.
-class FusionWithLayerMetrics : public QProxyStyle {
-public:
-    FusionWithLayerMetrics() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-    int pixelMetric(PixelMetric metric, const QStyleOption* option,
-                    const QWidget* widget) const override
-    {
-        return layer_.pixelMetric(metric, option, widget);
-    }
-
-private:
-    platform::LayerStyle layer_;
-};
 
 struct Control {
     const char* name;

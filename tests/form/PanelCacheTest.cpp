@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "FusionWithLayerMetrics.h"
 #include "platform/Edit.h"
 #include "platform/Style.h"
 
@@ -14,19 +15,6 @@
 #include <vector>
 
 namespace {
-
-// Fusion with the layer's sizes, drawing every panel afresh.
-class FusionWithLayerMetrics : public QProxyStyle {
-public:
-    FusionWithLayerMetrics() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
-    {
-        return layer_.pixelMetric(metric, option, widget);
-    }
-
-private:
-    platform::LayerStyle layer_;
-};
 
 // A tinted palette under which Fusion's own outline shows, so the layer
 // draws exactly as Fusion does.
