@@ -15,8 +15,8 @@ namespace platform {
 // the next tick comes one full interval later; interval 0 never ticks. Ticks
 // keep the grid of the interval, merge when late, and are dispatched on the
 // user-interface thread between other events, after the events already
-// posted, in the same pass of the event loop that found them due. A refused timer throws
-// EOutOfResources "Not enough timers available".
+// posted, in the same pass of the event loop that found them due. A refused
+// timer throws EOutOfResources "Not enough timers available".
 //
 // Assign OnTimer before enabling: a timer without a handler takes no
 // window-system timer, and the handler is looked at only when it restarts.
