@@ -70,15 +70,24 @@ public:
     RunningHandler& operator=(const RunningHandler&) = delete;
 
     // By index, since a listener may ask for calls (of the outer handler's
-    // return) or end listeners while it is told.
-    void TellReturned()
+    // return) or end listeners while it is told. Every listener is told,
+    // whatever the others throw; the first failure is handed back.
+    std::exception_ptr TellReturned()
     {
         frame_.returned = true;
+        std::exception_ptr failure;
         for (qsizetype i = 0; i < frame_.listeners.size(); ++i) {
             HandlerReturnListener* listener = std::exchange(frame_.listeners[i], nullptr);
-            if (listener != nullptr)
+            if (listener == nullptr)
+                continue;
+            try {
                 listener->HandlerReturned(frame_.pace);
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
         }
+        return failure;
     }
 
 private:
@@ -188,21 +197,12 @@ void Dispatch(const TNotifyEvent& handler, QObject* sender, DispatchPace pace)
             failure = std::current_exception();
         }
         // What the handler changed is shown before its error box opens.
-        try {
-            running.TellReturned();
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
+        std::exception_ptr told = running.TellReturned();
+        if (!failure)
+            failure = std::move(told);
     }
     if (failure)
         ShowCaught(failure);
-}
-
-bool PacedHandlerRunning()
-{
-    const HandlerFrame* frame = InnermostRunning();
-    return frame != nullptr && frame->pace.IsPaced();
 }
 
 bool CallWhenHandlerReturns(HandlerReturnListener& listener)

@@ -45,10 +45,6 @@ struct DispatchPace {
 // line on the standard error stream.
 void Dispatch(const TNotifyEvent& handler, QObject* sender, DispatchPace pace = DispatchPace::Prompt());
 
-// Whether the innermost handler running now was dispatched as paced; false
-// when none runs.
-bool PacedHandlerRunning();
-
 // Hears, once, that the handler it asked about has returned: right after it
 // returns or throws, before any error box for its failure is shown.
 class HandlerReturnListener {

@@ -12,11 +12,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 using platform::ErrorText;
 using platform::Title;
@@ -352,6 +354,74 @@ TEST_F(DispatchTest, ThePrologueRunsFirstAndItsFailureStopsTheHandler)
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(box.title, platform::Title());
     EXPECT_EQ(box.text, QStringLiteral("Not ready."));
+}
+
+// Records when it is told that a handler returned, and may fail then.
+class RecordingListener : public platform::HandlerReturnListener {
+public:
+    RecordingListener(QStringList& calls, QString name, bool fails = false)
+        : calls_(calls), name_(std::move(name)), fails_(fails)
+    {
+    }
+    void HandlerReturned(platform::DispatchPace pace) override
+    {
+        calls_ << name_ + (pace.IsPaced() ? " told, paced" : " told");
+        if (fails_)
+            throw platform::Exception(name_ + " failed");
+    }
+
+private:
+    QStringList& calls_;
+    QString name_;
+    bool fails_;
+};
+
+TEST_F(DispatchTest, ListenersAreToldOnceAsTheHandlerReturnsBeforeItsErrorBox)
+{
+    QStringList calls;
+    RecordingListener listener(calls, "listener");
+    EXPECT_FALSE(platform::CallWhenHandlerReturns(listener)) << "asked with no handler running";
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            calls << "box";
+            box->close();
+        }
+    });
+    poll.start();
+    platform::Dispatch(
+        [&](QObject*) {
+            EXPECT_TRUE(platform::CallWhenHandlerReturns(listener));
+            EXPECT_TRUE(platform::CallWhenHandlerReturns(listener));
+            calls << "handler";
+            throw platform::Exception("Boom");
+        },
+        nullptr, platform::DispatchPace::Paced(std::chrono::milliseconds(10)));
+    EXPECT_EQ(calls, (QStringList{"handler", "listener told, paced", "box"}));
+}
+
+// A listener asked during a nested handler hears of that one's return; one
+// that fails keeps none of the others from being told, and its failure is
+// the handler's.
+TEST_F(DispatchTest, EveryListenerIsToldWhateverAnotherThrows)
+{
+    QStringList calls;
+    RecordingListener inner(calls, "inner");
+    RecordingListener failing(calls, "failing", true);
+    RecordingListener last(calls, "last");
+    SeenBox box = WatchErrorBox([&] {
+        platform::Dispatch(
+            [&](QObject*) {
+                platform::Dispatch([&](QObject*) { platform::CallWhenHandlerReturns(inner); }, nullptr);
+                calls << "outer handler";
+                platform::CallWhenHandlerReturns(failing);
+                platform::CallWhenHandlerReturns(last);
+            },
+            nullptr);
+    });
+    EXPECT_EQ(calls, (QStringList{"inner told", "outer handler", "failing told", "last told"}));
+    EXPECT_EQ(box.text, QStringLiteral("failing failed."));
 }
 
 // Prologues that begin and end in any order: each runs while it lives, in
