@@ -3,19 +3,8 @@
 # WORK_DIR and composes a software catalogue from it with APPSTREAMCLI, as the
 # catalogue builders of software centres do. Fails unless the component comes
 # out with its cached icons and without an error.
-file(GLOB debs "${PACKAGE_DIR}/zorvi1_*.deb")
-list(LENGTH debs count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "${count} zorvi1 packages in ${PACKAGE_DIR}")
-endif()
-file(REMOVE_RECURSE "${WORK_DIR}")
-file(MAKE_DIRECTORY "${WORK_DIR}")
-set(root "${WORK_DIR}/root")
+include(${CMAKE_CURRENT_LIST_DIR}/UnpackPackage.cmake)
 set(result "${WORK_DIR}/result")
-execute_process(COMMAND dpkg-deb --extract ${debs} "${root}" RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "unpacking into ${root} failed (${status})")
-endif()
 
 execute_process(COMMAND "${APPSTREAMCLI}" compose --no-net --no-color --origin zorvi1
                         --print-report=full --result-root=${result} ${root}
