@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/Form1.h"
 #include "fern/FernState.h"
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 
 void TForm1::FormActivate(QObject* /*Sender*/)
 {

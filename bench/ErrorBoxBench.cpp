@@ -7,7 +7,7 @@
 // Usage: bench_error_box [rounds]   (default 5; the platform comes from
 // QT_QPA_PLATFORM, offscreen when no display is set)
 
-#include "platform/ErrorBox.h"
+#include "platform/dispatch/ErrorBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 // QT_QPA_PLATFORM, offscreen when no display is set)
 
 #include "BenchSupport.h"
-#include "platform/Timer.h"
+#include "platform/controls/Timer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Stops the configuration when the project's own targets link one another in
-# a loop: each library must sit below the ones that use it.
+# a loop, or when a part of platform/ links a part that is not beneath it
+# (cmake/PlatformParts.cmake): each library must sit below the ones that use it.
+include(${CMAKE_CURRENT_LIST_DIR}/PlatformParts.cmake)
 
 # The targets defined in `dir` and every directory below it.
 function(zorvi1_targets_below dir out)
@@ -58,5 +60,23 @@ function(zorvi1_check_target_graph)
   set_property(GLOBAL PROPERTY zorvi1_graph_done "")
   foreach(target IN LISTS all)
     zorvi1_visit(${target} "${all}" "")
+  endforeach()
+
+  foreach(part IN LISTS ZORVI1_PLATFORM_PARTS)
+    set(allowed ${ZORVI1_PLATFORM_LIBRARIES_${part}})
+    foreach(below IN LISTS ZORVI1_PLATFORM_BELOW_${part})
+      list(APPEND allowed ${ZORVI1_PLATFORM_LIBRARIES_${below}})
+    endforeach()
+    foreach(library IN LISTS ZORVI1_PLATFORM_LIBRARIES_${part})
+      if(NOT library IN_LIST all)
+        continue()
+      endif()
+      zorvi1_linked_targets(${library} "${all}" linked)
+      foreach(next IN LISTS linked)
+        if(next MATCHES "^platform_" AND NOT next IN_LIST allowed)
+          message(FATAL_ERROR "${library} links ${next}, which is not beneath platform/${part}")
+        endif()
+      endforeach()
+    endforeach()
   endforeach()
 endfunction()

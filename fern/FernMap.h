@@ -2,7 +2,7 @@
 #pragma once
 
 #include "fern/PlaneMapping.h"
-#include "platform/Extended.h"
+#include "platform/core/Extended.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/Color.h"
+#include "platform/core/Color.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "fern/FernState.h"
 #include "fern/PlaneWindow.h"
-#include "platform/Extended.h"
+#include "platform/core/Extended.h"
 
 using platform::Extended;
 

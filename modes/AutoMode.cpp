@@ -6,9 +6,9 @@
 #include "fern/FernState.h"
 #include "fern/PlaneWindow.h"
 #include "modes/StepAnnouncements.h"
-#include "platform/Conversions.h"
-#include "platform/Extended.h"
-#include "platform/Random.h"
+#include "platform/core/Conversions.h"
+#include "platform/core/Extended.h"
+#include "platform/core/Random.h"
 #include "plot/Markers.h"
 
 using platform::Extended;

@@ -4,8 +4,8 @@
 #include "fern/FernState.h"
 #include "fern/PlaneMapping.h"
 #include "modes/StepAnnouncements.h"
-#include "platform/Conversions.h"
-#include "platform/Random.h"
+#include "platform/core/Conversions.h"
+#include "platform/core/Random.h"
 #include "plot/Markers.h"
 
 using platform::IntToText;

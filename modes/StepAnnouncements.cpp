@@ -4,8 +4,8 @@
 #include "app/Form1.h"
 #include "fern/FernMap.h"
 #include "fern/FernState.h"
-#include "platform/Announcer.h"
-#include "platform/Conversions.h"
+#include "platform/access/Announcer.h"
+#include "platform/core/Conversions.h"
 
 #include <array>
 

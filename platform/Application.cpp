@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Application.h"
 
-#include "platform/AccessibleRoles.h"
-#include "platform/CloseWhileModal.h"
-#include "platform/DescriptorReserve.h"
-#include "platform/Form.h"
-#include "platform/RawIcon.h"
-#include "platform/Style.h"
-#include "platform/ToolkitStart.h"
+#include "platform/access/AccessibleRoles.h"
+#include "platform/desktop/CloseWhileModal.h"
+#include "platform/core/DescriptorReserve.h"
+#include "platform/controls/Form.h"
+#include "platform/look/RawIcon.h"
+#include "platform/look/Style.h"
+#include "platform/startup/ToolkitStart.h"
 
 #include <QApplication>
 #include <QByteArray>

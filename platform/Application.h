@@ -12,7 +12,7 @@ class TForm;
 class ToolkitStart;
 
 // The application object: the toolkit, the main form and the event loop.
-// Failures that leave a handler are shown by Dispatch (platform/Dispatch.h).
+// Failures that leave a handler are shown by Dispatch (platform/dispatch/Dispatch.h).
 class Application {
 public:
     Application(int& argc, char** argv);

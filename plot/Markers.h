@@ -2,7 +2,7 @@
 #pragma once
 
 #include "fern/FernState.h"
-#include "platform/Color.h"
+#include "platform/core/Color.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Run by the build: writes a picture as the raw pixels of platform/RawIcon.h,
+// Run by the build: writes a picture as the raw pixels of platform/look/RawIcon.h,
 // which the program embeds as its window icon, after checking its size.
 // Usage: zorvi1_make_raw_icon PICTURE SIDE OUTPUT
-#include "platform/RawIcon.h"
+#include "platform/look/RawIcon.h"
 
 #include <QFile>
 #include <QImage>

@@ -6,8 +6,8 @@
 #include "fern/FernMap.h"
 #include "fern/FernState.h"
 #include "fern/PlaneMapping.h"
-#include "platform/Conversions.h"
-#include "platform/Random.h"
+#include "platform/core/Conversions.h"
+#include "platform/core/Random.h"
 
 #include <bit>
 #include <cinttypes>

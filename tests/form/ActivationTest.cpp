@@ -2,11 +2,11 @@
 #include "ActivationBlocker.h"
 #include "ErrorBoxProbe.h"
 
-#include "platform/Button.h"
-#include "platform/Edit.h"
-#include "platform/Exceptions.h"
-#include "platform/Form.h"
-#include "platform/Timer.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Edit.h"
+#include "platform/core/Exceptions.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/Timer.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

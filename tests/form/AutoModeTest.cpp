@@ -5,9 +5,9 @@
 #include "TimerAccess.h"
 
 #include "fern/PlaneMapping.h"
-#include "platform/Dispatch.h"
-#include "platform/Random.h"
-#include "platform/RgbColor.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/core/Random.h"
+#include "platform/look/RgbColor.h"
 #include "plot/Markers.h"
 
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Image.h"
+#include "platform/controls/Image.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "FusionWithLayerMetrics.h"
-#include "platform/CheckBox.h"
-#include "platform/Contrast.h"
-#include "platform/Edit.h"
-#include "platform/Image.h"
-#include "platform/Style.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/look/Contrast.h"
+#include "platform/controls/Edit.h"
+#include "platform/controls/Image.h"
+#include "platform/look/Style.h"
 
 #include <QApplication>
 #include <QImage>

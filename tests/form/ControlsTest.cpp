@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Bevel.h"
-#include "platform/Button.h"
-#include "platform/Edit.h"
-#include "platform/Label.h"
+#include "platform/controls/Bevel.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Edit.h"
+#include "platform/controls/Label.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -5,8 +5,8 @@
 #include "ErrorBoxProbe.h"
 #include "FailingButtonFixture.h"
 
-#include "platform/Conversions.h"
-#include "platform/ErrorBoxText.h"
+#include "platform/core/Conversions.h"
+#include "platform/dispatch/ErrorBoxText.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

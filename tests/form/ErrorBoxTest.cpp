@@ -3,10 +3,10 @@
 #include "FailingAllocations.h"
 #include "FailingButtonFixture.h"
 
-#include "platform/Dispatch.h"
-#include "platform/Button.h"
-#include "platform/Conversions.h"
-#include "platform/Exceptions.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/controls/Button.h"
+#include "platform/core/Conversions.h"
+#include "platform/core/Exceptions.h"
 
 #include <QStringList>
 #include <QTest>

@@ -3,7 +3,7 @@
 
 #include "ErrorBoxProbe.h"
 
-#include "platform/Button.h"
+#include "platform/controls/Button.h"
 
 #include <QTest>
 #include <QWidget>

@@ -2,7 +2,7 @@
 #include "MainWindowFixture.h"
 #include "TimerAccess.h"
 
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>

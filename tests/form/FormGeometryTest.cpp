@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Form.h"
+#include "platform/controls/Form.h"
 
 #include <QEvent>
 #include <QObject>

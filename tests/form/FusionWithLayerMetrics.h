@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/Style.h"
+#include "platform/look/Style.h"
 
 #include <QProxyStyle>
 #include <QStyleFactory>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/Image.h"
+#include "platform/controls/Image.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "MainWindowFixture.h"
 
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 
 #include <QLocale>
 

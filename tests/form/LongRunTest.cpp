@@ -11,7 +11,7 @@
 #include "ProgramModel.h"
 #include "TimerAccess.h"
 
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 
 #include <QCoreApplication>
 

@@ -7,7 +7,7 @@
 #include "MainWindowFixture.h"
 #include "TimerAccess.h"
 
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -3,8 +3,8 @@
 
 #include "fern/FernMap.h"
 #include "fern/PlaneMapping.h"
-#include "platform/Conversions.h"
-#include "platform/Random.h"
+#include "platform/core/Conversions.h"
+#include "platform/core/Random.h"
 #include "plot/Markers.h"
 
 #include <map>

@@ -11,8 +11,8 @@
 #include "RefusedTimers.h"
 #include "TimerAccess.h"
 
-#include "platform/Dispatch.h"
-#include "platform/Random.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/core/Random.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FusionWithLayerMetrics.h"
-#include "platform/Edit.h"
-#include "platform/Style.h"
+#include "platform/controls/Edit.h"
+#include "platform/look/Style.h"
 
 #include <QApplication>
 #include <QProxyStyle>

@@ -2,8 +2,8 @@
 #include "ImageAccess.h"
 #include "PaintRecorder.h"
 
-#include "platform/Dispatch.h"
-#include "platform/Image.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/controls/Image.h"
 
 #include <QElapsedTimer>
 #include <QPaintEvent>

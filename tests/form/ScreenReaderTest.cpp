@@ -2,7 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "fern/FernMap.h"
-#include "platform/Announcer.h"
+#include "platform/access/Announcer.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>

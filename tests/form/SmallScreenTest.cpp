@@ -2,7 +2,7 @@
 // Run on a 640 x 480 screen, smaller than the designed window.
 #include "MainWindowFixture.h"
 
-#include "platform/Form.h"
+#include "platform/controls/Form.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/Timer.h"
+#include "platform/controls/Timer.h"
 
 #include <cstdint>
 #include <sys/timerfd.h>

@@ -2,8 +2,8 @@
 #include "RefusedTimers.h"
 #include "TimerAccess.h"
 
-#include "platform/Exceptions.h"
-#include "platform/Timer.h"
+#include "platform/core/Exceptions.h"
+#include "platform/controls/Timer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,8 +2,8 @@
 #include "ActivationBlocker.h"
 #include "MainWindowFixture.h"
 
-#include "platform/Color.h"
-#include "platform/Random.h"
+#include "platform/core/Color.h"
+#include "platform/core/Random.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -4,8 +4,8 @@
 
 #include "TextToIntReference.h"
 
-#include "platform/Conversions.h"
-#include "platform/Exceptions.h"
+#include "platform/core/Conversions.h"
+#include "platform/core/Exceptions.h"
 
 #include <QByteArray>
 #include <QString>

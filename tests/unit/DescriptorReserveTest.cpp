@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/DescriptorReserve.h"
+#include "platform/core/DescriptorReserve.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Conversions.h"
-#include "platform/ErrorBoxText.h"
-#include "platform/Exceptions.h"
+#include "platform/core/Conversions.h"
+#include "platform/dispatch/ErrorBoxText.h"
+#include "platform/core/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/Extended.h"
+#include "platform/core/Extended.h"
 
 #include <cstdint>
 #include <cstdio>

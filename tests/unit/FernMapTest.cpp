@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "fern/FernMap.h"
-#include "platform/Conversions.h"
+#include "platform/core/Conversions.h"
 
 #include <gtest/gtest.h>
 

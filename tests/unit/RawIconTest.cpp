@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/RawIcon.h"
+#include "platform/look/RawIcon.h"
 
 #include <gtest/gtest.h>
 

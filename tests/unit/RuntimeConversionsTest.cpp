@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Conversions.h"
-#include "platform/Exceptions.h"
+#include "platform/core/Conversions.h"
+#include "platform/core/Exceptions.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ExtendedTestSupport.h"
 
-#include "platform/Extended.h"
+#include "platform/core/Extended.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

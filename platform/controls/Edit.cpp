@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#include "platform/controls/Edit.h"
+
+#include <limits>
+
+namespace platform {
+
+TEdit::TEdit(QWidget* parent) : TControl(parent)
+{
+    // Qt's default limit is 32767 characters.
+    setMaxLength(std::numeric_limits<int>::max());
+}
+
+void TEdit::SetText(const QString& text)
+{
+    setText(text);
+    setCursorPosition(0);
+}
+
+}  // namespace platform

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+#include "platform/controls/Timer.h"
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/core/Exceptions.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint64_t kNanosecondsPerMillisecond = 1'000'000;
+constexpr std::uint32_t kMillisecondsPerSecond = 1'000;
+
+[[noreturn]] void refuse()
+{
+    throw EOutOfResources(QStringLiteral("Not enough timers available"));
+}
+
+timespec toTimespec(std::uint32_t milliseconds)
+{
+    timespec result{};
+    result.tv_sec = static_cast<time_t>(milliseconds / kMillisecondsPerSecond);
+    result.tv_nsec = static_cast<long>((milliseconds % kMillisecondsPerSecond) * kNanosecondsPerMillisecond);
+    return result;
+}
+
+}  // namespace
+
+TTimer::TTimer(QObject* parent) : QObject(parent) {}
+
+TTimer::~TTimer()
+{
+    disarm();
+}
+
+void TTimer::SetInterval(std::uint32_t milliseconds)
+{
+    if (milliseconds == interval_)
+        return;
+    interval_ = milliseconds;
+    restart();
+}
+
+void TTimer::SetEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    restart();
+}
+
+bool TTimer::IsArmed() const
+{
+    return fd_ >= 0;
+}
+
+void TTimer::restart()
+{
+    disarm();
+    if (enabled_ && interval_ != 0 && OnTimer)
+        arm();
+}
+
+void TTimer::arm()
+{
+    const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (fd < 0)
+        refuse();
+    // A periodic timer keeps the grid of the interval however late a tick is.
+    itimerspec period{};
+    period.it_value = toTimespec(interval_);
+    period.it_interval = period.it_value;
+    if (::timerfd_settime(fd, 0, &period, nullptr) != 0) {
+        ::close(fd);
+        refuse();
+    }
+    fd_ = fd;
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &TTimer::onReadable);
+    // The loop tells its end of a pass as `awake` when it waited, and as
+    // `aboutToBlock` or `awake` before the next one.
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread())) {
+        atAwake_ = connect(loop, &QAbstractEventDispatcher::awake, this, &TTimer::dispatchIfDue);
+        atAboutToBlock_ = connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &TTimer::dispatchIfDue);
+    }
+}
+
+void TTimer::disarm()
+{
+    disconnect(atAwake_);
+    disconnect(atAboutToBlock_);
+    due_ = false;
+    expiredWhileRunning_ = false;
+    notifier_.reset();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+// The descriptor is drained as soon as it is readable, so the notifier stays
+// enabled from tick to tick. The tick itself waits for the end of the pass,
+// when the sources that were ready with it have been served, and then lets
+// the events already posted go first: it has the lowest priority, and input
+// waiting may still stop the timer. Any number of expirations before then,
+// or while OnTimer runs, is one tick.
+void TTimer::onReadable()
+{
+    std::uint64_t expirations = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(fd_, &expirations, sizeof expirations);
+    } while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(sizeof expirations))
+        return;
+    if (running_) {
+        expiredWhileRunning_ = true;
+        return;
+    }
+    due_ = true;
+}
+
+void TTimer::dispatchIfDue()
+{
+    if (!due_ || running_)
+        return;
+    const QPointer<TTimer> alive(this);
+    QCoreApplication::sendPostedEvents();
+    if (!alive || !due_ || running_ || !IsArmed())
+        return;
+    due_ = false;
+    dispatchTick();
+}
+
+void TTimer::dispatchTick()
+{
+    // A copy, so that a handler may replace OnTimer while it runs.
+    const TNotifyEvent handler = OnTimer;
+    if (!handler)
+        return;
+    running_ = true;
+    expiredWhileRunning_ = false;
+    const QPointer<TTimer> alive(this);
+    // Ticks are a steady stream: what they change may wait for the next frame.
+    Dispatch(handler, this, DispatchPace::Paced(std::chrono::milliseconds(interval_)));
+    if (!alive)
+        return;
+    running_ = false;
+    if (expiredWhileRunning_ && IsArmed())
+        due_ = true;
+    expiredWhileRunning_ = false;
+}
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+#include "platform/desktop/OuterSizeKeeper.h"
+
+#include "platform/desktop/ClientScroller.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <cmath>
+
+namespace platform {
+
+OuterSizeKeeper::OuterSizeKeeper(QWidget* window)
+    : QObject(window), window_(window), scroller_(new ClientScroller(window))
+{
+    window->installEventFilter(this);
+}
+
+void OuterSizeKeeper::SetOuterSize(QSize size)
+{
+    outerSize_ = size;
+    fitted_ = false;
+    if (!size.isValid())
+        return;
+    if (exposed_)
+        fit();
+    else
+        resizeClient(size);
+}
+
+bool OuterSizeKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        // Resizing before the first exposure loses the window's position
+        // under some window managers; the native window exists from here on.
+        if (watched == window_ && !watchingHandle_ && window_->windowHandle() != nullptr) {
+            watchingHandle_ = true;
+            window_->windowHandle()->installEventFilter(this);
+        }
+        break;
+    case QEvent::Expose:
+        if (watched == window_->windowHandle() && window_->windowHandle()->isExposed()) {
+            exposed_ = true;
+            fit();
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::WindowActivate:
+        if (watched == window_)
+            fit();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void OuterSizeKeeper::fit()
+{
+    if (!exposed_ || !outerSize_.isValid())
+        return;
+    if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    if (given_.isValid() && window_->size() != given_)
+        return;
+    const QRect frame = window_->frameGeometry();
+    const QRect client = window_->geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    if (fitted_ && margins == margins_)
+        return;
+    fitted_ = true;
+    margins_ = margins;
+    const QSize layout = smallestClientSize();
+    const QSize wanted =
+        frameUnknown(margins) && !layout.isEmpty() ? layout : outerSize_.shrunkBy(margins);
+    const auto within = [](QSize size, QSize bound) {
+        return size.width() <= bound.width() && size.height() <= bound.height();
+    };
+    const bool layoutFits = within(layout, wanted);
+    const QScreen* screen = window_->screen();
+    const QRect available = screen == nullptr ? QRect() : screen->availableGeometry();
+    if (layoutFits && (available.isEmpty() || within(wanted, available.size().shrunkBy(margins)))) {
+        resizeClient(wanted);
+        return;
+    }
+    // Each edge of the frame and of the client area is rounded to device
+    // pixels on its own, which at a fractional device-pixel ratio may take a
+    // pixel more than their sizes add up to.
+    const qreal ratio = window_->devicePixelRatioF();
+    const int slack = ratio == std::floor(ratio) ? 0 : 1;
+    const QRect usable = available.adjusted(0, 0, -slack, -slack);
+    const QSize room = available.isEmpty() ? wanted : usable.size().shrunkBy(margins);
+    scroller_->Enable(layout);
+    // A frame larger than the layout was designed for keeps the outer size
+    // and lets the layout scroll by the difference; a screen too small for
+    // the window gives it what room the scroll bars need.
+    fitInside(usable, layoutFits ? scroller_->ClientSizeFor(wanted, room) : wanted.boundedTo(room));
+}
+
+void OuterSizeKeeper::fitInside(const QRect& available, QSize client)
+{
+    if (available.isEmpty()) {
+        resizeClient(client);
+        return;
+    }
+    const QSize frame = client.grownBy(margins_);
+    const QPoint corner = window_->frameGeometry().topLeft();
+    const QPoint farthest = available.bottomRight() + QPoint(1, 1) - QPoint(frame.width(), frame.height());
+    const QPoint inside(qBound(available.left(), corner.x(), farthest.x()),
+                        qBound(available.top(), corner.y(), farthest.y()));
+    resizeClient(client);
+    if (inside != corner)
+        window_->move(inside);
+}
+
+void OuterSizeKeeper::resizeClient(QSize size)
+{
+    given_ = size;
+    if (window_->size() != size)
+        window_->resize(size);
+}
+
+bool OuterSizeKeeper::frameUnknown(const QMargins& margins)
+{
+    // A Wayland compositor that draws the window's decorations tells the
+    // client nothing of their size, and Qt then reports no frame at all.
+    return margins.isNull() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+QSize OuterSizeKeeper::smallestClientSize() const
+{
+    if (scroller_->Enabled())
+        return scroller_->PageSize();
+    const QRect children = window_->childrenRect();
+    if (children.isEmpty())
+        return {0, 0};
+    return {children.right() + 1, children.bottom() + 1};
+}
+
+}  // namespace platform
