@@ -50,7 +50,9 @@ bool OuterSizeKeeper::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::Move:
+    case QEvent::Resize:
     case QEvent::WindowActivate:
+    case QEvent::WindowStateChange:
         if (watched == window_)
             fit();
         break;
@@ -60,33 +62,50 @@ bool OuterSizeKeeper::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+namespace {
+
+bool Within(QSize size, QSize bound)
+{
+    return size.width() <= bound.width() && size.height() <= bound.height();
+}
+
+}  // namespace
+
 void OuterSizeKeeper::fit()
 {
     if (!exposed_ || !outerSize_.isValid())
         return;
+    const QSize layout = smallestClientSize();
+    // metacity 3.46 and xfwm4 4.18 shrink or maximise a window the screen
+    // cannot hold, on top of what this keeper asks; a window left smaller
+    // than its layout scrolls, whoever sized it.
+    keepInReach(layout);
     if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-        return;
-    if (given_.isValid() && window_->size() != given_)
         return;
     const QRect frame = window_->frameGeometry();
     const QRect client = window_->geometry();
     const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
                            frame.right() - client.right(), frame.bottom() - client.bottom());
-    if (fitted_ && margins == margins_)
+    const QScreen* screen = window_->screen();
+    const QRect available = screen == nullptr ? QRect() : screen->availableGeometry();
+    // A window larger than the screen is nobody's choice: xfwm4 4.18 restores
+    // a window it maximised at the start to the size first asked for, larger
+    // than a 640 x 480 screen.
+    const bool overflows = !available.isEmpty() && !Within(frame.size(), available.size());
+    const bool ours = !given_.isValid() || window_->size() == given_;
+    if (!overflows && (!ours || (fitted_ && margins == margins_)))
         return;
     fitted_ = true;
     margins_ = margins;
-    const QSize layout = smallestClientSize();
-    const QSize wanted =
-        frameUnknown(margins) && !layout.isEmpty() ? layout : outerSize_.shrunkBy(margins);
-    const auto within = [](QSize size, QSize bound) {
-        return size.width() <= bound.width() && size.height() <= bound.height();
-    };
-    const bool layoutFits = within(layout, wanted);
-    const QScreen* screen = window_->screen();
-    const QRect available = screen == nullptr ? QRect() : screen->availableGeometry();
-    if (layoutFits && (available.isEmpty() || within(wanted, available.size().shrunkBy(margins)))) {
-        resizeClient(wanted);
+    // Where the frame leaves the layout less room than it was designed with
+    // (the 37 to 42 px title bars of metacity and kwin's Breeze), the client
+    // area grows to hold the whole layout instead of scrolling it by a few
+    // pixels.
+    const QSize wanted = frameUnknown(margins) && !layout.isEmpty()
+                             ? layout
+                             : outerSize_.shrunkBy(margins).expandedTo(layout);
+    if (available.isEmpty() || Within(wanted, available.size().shrunkBy(margins))) {
+        fitInside(available, wanted);
         return;
     }
     // Each edge of the frame and of the client area is rounded to device
@@ -95,12 +114,16 @@ void OuterSizeKeeper::fit()
     const qreal ratio = window_->devicePixelRatioF();
     const int slack = ratio == std::floor(ratio) ? 0 : 1;
     const QRect usable = available.adjusted(0, 0, -slack, -slack);
-    const QSize room = available.isEmpty() ? wanted : usable.size().shrunkBy(margins);
     scroller_->Enable(layout);
-    // A frame larger than the layout was designed for keeps the outer size
-    // and lets the layout scroll by the difference; a screen too small for
-    // the window gives it what room the scroll bars need.
-    fitInside(usable, layoutFits ? scroller_->ClientSizeFor(wanted, room) : wanted.boundedTo(room));
+    // A screen too small for the window gives it what room it has, with the
+    // scroll bars the layout needs.
+    fitInside(usable, scroller_->ClientSizeFor(layout, usable.size().shrunkBy(margins)));
+}
+
+void OuterSizeKeeper::keepInReach(QSize layout)
+{
+    if (!scroller_->Enabled() && !layout.isEmpty() && !Within(layout, window_->size()))
+        scroller_->Enable(layout);
 }
 
 void OuterSizeKeeper::fitInside(const QRect& available, QSize client)

@@ -15,13 +15,15 @@ class ClientScroller;
 // one its layout asks for. The frame is only known once the window manager has
 // framed the window, at the latest when the window is first exposed, so the
 // client area is fitted then, and again whenever the frame margins change while
-// the window still has the size this keeper gave it. A window the user or the
-// window manager has resized, maximised or minimised is left as it is. Where
-// the client area left inside the frame is smaller than the layout, or the
-// window would not fit the screen's available area, the window keeps its
-// outer size, or stays inside that area, and the layout scrolls. A frame whose
-// size the window system does not tell is taken to be the one the layout was
-// designed with: the client area gets the layout's own size.
+// the window still has the size this keeper gave it. A frame that leaves the
+// layout less room than it was designed with makes the window taller or wider
+// by the difference, so that the whole layout shows. A window the user or the
+// window manager has resized, maximised or minimised keeps its size, unless it
+// no longer fits the screen's available area; a window too small for the
+// layout, whoever made it so, lets the layout scroll. Where the screen cannot
+// hold the window, it stays inside the available area and the layout scrolls.
+// A frame whose size the window system does not tell is taken to be the one
+// the layout was designed with: the client area gets the layout's own size.
 class OuterSizeKeeper : public QObject {
 public:
     explicit OuterSizeKeeper(QWidget* window);
@@ -35,6 +37,8 @@ protected:
 
 private:
     void fit();
+    // Lets the layout scroll once the window is smaller than `layout`.
+    void keepInReach(QSize layout);
     void resizeClient(QSize size);
     // Whether the window has a frame of a size nobody tells.
     static bool frameUnknown(const QMargins& margins);

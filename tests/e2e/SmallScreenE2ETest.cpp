@@ -63,6 +63,16 @@ TEST_P(SmallScreenE2ETest, TheWindowStaysOnTheScreenAndAControlTheKeyboardReache
         return screen.contains(app_->clientRect()) && VisibleArea(app_->screenshot());
     }, 30s);
     EXPECT_TRUE(screen.contains(app_->frameRect())) << "frame " << RectText(app_->frameRect());
+    // xfwm4 maximises a window larger than the screen as it maps it; restored,
+    // it gets back the size first asked for unless the program fits it again.
+    if (IsMaximized(*session_, app_->window())) {
+        RequestMaximized(*session_, app_->window(), false);
+        WaitFor("the window restored inside the screen",
+                [&] {
+                    return !IsMaximized(*session_, app_->window()) && screen.contains(app_->frameRect());
+                },
+                10s);
+    }
 
     if (GetParam().maximized) {
         RequestMaximized(*session_, app_->window(), true);
@@ -116,7 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         SmallScreen{"Openbox1280x800At144DpiMaximized", WindowManager::Openbox, {1280, 800},
                     "Xft.dpi:\t144\n", 1.5, true},
-        SmallScreen{"Bare640x480", WindowManager::Bare, {640, 480}, "", 1, false}),
+        SmallScreen{"Bare640x480", WindowManager::Bare, {640, 480}, "", 1, false},
+        // Managers that shrink or maximise the window themselves.
+        SmallScreen{"Metacity640x480", WindowManager::Metacity, {640, 480}, "", 1, false},
+        SmallScreen{"Metacity1280x800At144Dpi", WindowManager::Metacity, {1280, 800}, "Xft.dpi:\t144\n", 1.5,
+                    false},
+        SmallScreen{"Xfwm4_640x480", WindowManager::Xfwm4, {640, 480}, "", 1, false},
+        SmallScreen{"Xfwm4_640x480Maximized", WindowManager::Xfwm4, {640, 480}, "", 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

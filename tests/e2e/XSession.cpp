@@ -170,6 +170,7 @@ std::string Name(WindowManager manager)
     switch (manager) {
     case WindowManager::Openbox: return "openbox";
     case WindowManager::Metacity: return "metacity";
+    case WindowManager::Xfwm4: return "xfwm4";
     case WindowManager::Bare: break;
     }
     return "bare";
@@ -191,6 +192,8 @@ XSession::XSession(WindowManager manager, QSize screenSize, const std::string& r
             startOpenbox();
         else if (manager_ == WindowManager::Metacity)
             startMetacity();
+        else if (manager_ == WindowManager::Xfwm4)
+            startXfwm4();
     } catch (...) {
         shutdown();
         throw;
@@ -335,6 +338,28 @@ void XSession::startMetacity()
         [&] { return !managerProcess_->running() || windowManagerReady(); }, kManagerStartTimeout);
     if (!ready || !managerProcess_->running())
         throw std::runtime_error("metacity did not start: " + ReadFile(log));
+}
+
+void XSession::startXfwm4()
+{
+    // Its settings come from xfconfd, which a session bus of its own starts;
+    // without one it runs with no theme and no title bar.
+    Environment environment = clientEnvironment({
+        {"HOME", tempDir_.string()},
+        {"XDG_CONFIG_HOME", (tempDir_ / "config").string()},
+        {"XDG_CACHE_HOME", (tempDir_ / "cache").string()},
+        {"XDG_DATA_HOME", (tempDir_ / "data").string()},
+    });
+    environment.erase("DBUS_SESSION_BUS_ADDRESS");
+    const auto log = logDir_ / "xfwm4.log";
+    managerProcess_ = std::make_unique<Subprocess>(Subprocess::Options{
+        {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"}, environment, log, log,
+        {}});
+
+    const bool ready = WaitUntil(
+        [&] { return !managerProcess_->running() || windowManagerReady(); }, kManagerStartTimeout);
+    if (!ready || !managerProcess_->running())
+        throw std::runtime_error("xfwm4 did not start: " + ReadFile(log));
 }
 
 bool XSession::windowManagerReady() const

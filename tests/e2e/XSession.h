@@ -26,9 +26,9 @@ using XWindow = unsigned long;
 namespace e2e {
 
 // Bare: nothing manages the windows (and nothing frames them).
-enum class WindowManager { Bare, Openbox, Metacity };
+enum class WindowManager { Bare, Openbox, Metacity, Xfwm4 };
 
-// "bare", "openbox" or "metacity", for test names.
+// "bare", "openbox", "metacity" or "xfwm4", for test names.
 std::string Name(WindowManager manager);
 inline void PrintTo(WindowManager manager, std::ostream* out)
 {
@@ -119,6 +119,7 @@ private:
     void shutdown();
     void startOpenbox();
     void startMetacity();
+    void startXfwm4();
     bool windowManagerReady() const;
     // Puts the text's characters on the keyboard map before xdotool types
     // them: its own remapping races with the client's reading of the map.
