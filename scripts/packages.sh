@@ -31,6 +31,7 @@ TEST_PACKAGES=(
   weston                # the Wayland compositor of the native-Wayland test, run headless
   openbox               # the window manager some of them run under
   metacity              # a window manager whose title bar is taller than the layout left room for
+  xfwm4                 # a window manager that maximises a window larger than the screen, and restores it to that size
   qt6ct                 # a desktop's platform theme, with a font and a palette of its own
   xdotool               # their mouse and keyboard
   util-linux            # prlimit, to run the program out of descriptors

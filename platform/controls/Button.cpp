@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/controls/Button.h"
 
+#include "platform/controls/Form.h"
 #include "platform/desktop/ClickFocus.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/desktop/HeldKeys.h"
@@ -11,6 +12,17 @@
 
 namespace platform {
 
+namespace {
+
+// The clicks in progress in `button`'s window, when the window is a form.
+ClicksInProgress* ClicksOf(const QWidget* button)
+{
+    const auto* form = dynamic_cast<const TForm*>(button->window());
+    return form == nullptr ? nullptr : form->Clicks();
+}
+
+}  // namespace
+
 TButton::TButton(QWidget* parent) : TControl(parent)
 {
     WatchHeldKeys();
@@ -20,7 +32,7 @@ TButton::TButton(QWidget* parent) : TControl(parent)
         // reader's press reaches a button that a modal box blocks.
         if (!isEnabled() || !OnClick || IsBlockedByModal(this))
             return;
-        ClickFocus focus(this);
+        ClickFocus focus(this, ClicksOf(this));
         const QPointer<TButton> self(this);
         Dispatch(OnClick, this);
         if (self.isNull())
@@ -63,7 +75,7 @@ bool TButton::focusNextPrevChild(bool next)
 {
     // Qt asks this of the focused button as it disables it.
     if (!isEnabled()) {
-        ClickFocus::FocusedButtonDisabled(this);
+        ClickFocus::FocusedButtonDisabled(this, ClicksOf(this));
         return true;
     }
     return TControl::focusNextPrevChild(next);

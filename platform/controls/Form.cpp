@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/controls/Form.h"
 
-#include "platform/desktop/BackingStoreHeadroom.h"
-#include "platform/dispatch/Dispatch.h"
+#include "platform/desktop/ClickFocus.h"
 #include "platform/desktop/OuterSizeKeeper.h"
+#include "platform/dispatch/Dispatch.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -55,12 +55,12 @@ bool IsFormOf(const TForm* form, QObject* object)
 TForm::TForm(QWidget* parent)
     : QWidget(parent, Qt::Window),
       outerSizeKeeper_(new OuterSizeKeeper(this)),
+      clicks_(new ClicksInProgress(this)),
       activateFirst_([this](QObject* sender) {
           if (IsFormOf(this, sender))
               EnsureActivated();
       })
 {
-    new BackingStoreHeadroom(this);
     // Input may reach the window before it is ever activated (no window
     // manager, or a click racing the activation); the handler runs first.
     qApp->installEventFilter(this);

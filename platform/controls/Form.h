@@ -9,6 +9,7 @@
 
 namespace platform {
 
+class ClicksInProgress;
 class OuterSizeKeeper;
 
 // A top-level window. OnActivate runs once per run: on the first activation,
@@ -42,6 +43,9 @@ public:
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
 
+    // The clicks on the window's buttons being handled now (ClickFocus).
+    ClicksInProgress* Clicks() const { return clicks_; }
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +58,7 @@ private:
     QSize outerSize_;
     TFont font_;
     OuterSizeKeeper* outerSizeKeeper_;
+    ClicksInProgress* clicks_;
     // So may a handler that no input brings: a screen reader's press action,
     // a tick. A window never activated (no seat, a desktop that declines the
     // focus) is prepared before the first handler of its own runs.

@@ -23,13 +23,6 @@ bool CanTakeFocus(const QWidget* widget)
     return widget->isEnabled() && widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus);
 }
 
-// The clicks being handled now, innermost last.
-std::vector<const QWidget*>& WindowsClicked()
-{
-    static std::vector<const QWidget*> windows;
-    return windows;
-}
-
 // Moves the focus off `disabled`: to the nearest button before it that can
 // take it, else the nearest after it, else the next control as Qt would but
 // without selecting a field's text.
@@ -61,10 +54,11 @@ void MoveFocusOff(QPushButton* disabled)
 
 }  // namespace
 
-ClickFocus::ClickFocus(QPushButton* button)
-    : button_(button), window_(button->window()), clickedWindow_(button->window()), hadFocus_(button->hasFocus())
+ClickFocus::ClickFocus(QPushButton* button, ClicksInProgress* clicks)
+    : window_(button->window()), clicks_(clicks)
 {
-    WindowsClicked().push_back(clickedWindow_);
+    if (clicks != nullptr)
+        ++clicks->depth_;
     for (QPushButton* other : ButtonsInFocusOrder(button->window())) {
         if (other->isEnabled())
             enabledBefore_.emplace_back(other);
@@ -73,19 +67,17 @@ ClickFocus::ClickFocus(QPushButton* button)
 
 ClickFocus::~ClickFocus()
 {
-    auto& windows = WindowsClicked();
-    windows.erase(std::find(windows.rbegin(), windows.rend(), clickedWindow_).base() - 1);
+    if (!clicks_.isNull())
+        --clicks_->depth_;
 }
 
 void ClickFocus::Finish()
 {
-    if (button_.isNull() || window_.isNull())
+    if (window_.isNull())
         return;
+    // Only a focused button that the click disabled hands the focus on.
     auto* focus = qobject_cast<QPushButton*>(window_->focusWidget());
-    // The handler may have put the focus somewhere on purpose, and a click
-    // on a button without the focus leaves it where the user has it.
-    const bool ours = focus != nullptr && ((hadFocus_ && focus == button_) || !focus->isEnabled());
-    if (!ours)
+    if (focus == nullptr || focus->isEnabled())
         return;
     for (QPushButton* other : ButtonsInFocusOrder(window_)) {
         const bool wasEnabled =
@@ -95,14 +87,12 @@ void ClickFocus::Finish()
             return;
         }
     }
-    if (!focus->isEnabled())
-        MoveFocusOff(focus);
+    MoveFocusOff(focus);
 }
 
-void ClickFocus::FocusedButtonDisabled(QPushButton* button)
+void ClickFocus::FocusedButtonDisabled(QPushButton* button, const ClicksInProgress* clicks)
 {
-    const auto& windows = WindowsClicked();
-    if (std::find(windows.begin(), windows.end(), button->window()) == windows.end())
+    if (clicks == nullptr || !clicks->Any())
         MoveFocusOff(button);
 }
 

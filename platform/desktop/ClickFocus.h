@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QPushButton>
 
@@ -8,21 +9,36 @@
 
 namespace platform {
 
-// Where the keyboard focus goes once a click on a push button has been
-// handled, and whenever the focused push button is disabled. Left to Qt, the
-// focus would go on to the next control, a field (with its whole text
-// selected) or whatever button happens to follow.
+// The clicks on a window's push buttons that are being handled now; the
+// window owns it.
+class ClicksInProgress : public QObject {
+public:
+    explicit ClicksInProgress(QWidget* window) : QObject(window) {}
+    bool Any() const { return depth_ > 0; }
+
+private:
+    friend class ClickFocus;
+    int depth_ = 0;
+};
+
+// Where the keyboard focus goes when the focused push button is disabled.
+// Qt 6.4.2 moves it on to the next control in the focus order as the button
+// is disabled: after Auto that is Clear, whose next Space wipes the picture,
+// or a field, with its whole text selected so that the next key replaces it
+// (FocusTest.WhenTheFocusedButtonIsDisabledTheFocusGoesToAButton fails
+// without this).
 //
-// A click that enables push buttons hands the focus, if it was on the clicked
-// button or on a button the click disabled, to the first of them in the focus
-// order: the step the click has just made possible. Otherwise a focused
-// button that is disabled hands the focus to the nearest enabled push button
-// before it in that order, or, when there is none, after it. A click
-// elsewhere (a screen reader's press) leaves the focus alone.
+// A button that stays enabled keeps the focus, whether a key or a mouse
+// click gave it. When a click disables the focused button, the focus goes to
+// the first push button in the focus order that the click enabled: the step
+// it has just made possible (Start to Transform). Otherwise, and whenever the
+// focused button is disabled outside a click, it goes to the nearest enabled
+// push button before it in that order, or, when there is none, after it.
 class ClickFocus {
 public:
-    // Call as the click comes, before its handler runs.
-    explicit ClickFocus(QPushButton* button);
+    // Call as the click comes, before its handler runs; `clicks` is the
+    // window's, or null for a window that keeps none.
+    ClickFocus(QPushButton* button, ClicksInProgress* clicks);
     ~ClickFocus();
     ClickFocus(const ClickFocus&) = delete;
     ClickFocus& operator=(const ClickFocus&) = delete;
@@ -32,14 +48,11 @@ public:
     // For a button that is being disabled while it holds its window's focus:
     // during a click in that window the focus waits on it for the click's
     // Finish, which knows what the click enabled; otherwise it moves at once.
-    static void FocusedButtonDisabled(QPushButton* button);
+    static void FocusedButtonDisabled(QPushButton* button, const ClicksInProgress* clicks);
 
 private:
-    QPointer<QPushButton> button_;
     QPointer<QWidget> window_;
-    // The window as the click came, to compare only: it may go during the click.
-    const QWidget* clickedWindow_;
-    bool hadFocus_;
+    QPointer<ClicksInProgress> clicks_;
     std::vector<QPointer<QPushButton>> enabledBefore_;
 };
 

@@ -76,10 +76,13 @@ void OuterSizeKeeper::fit()
     if (!exposed_ || !outerSize_.isValid())
         return;
     const QSize layout = smallestClientSize();
+    const bool ours = !given_.isValid() || window_->size() == given_;
     // metacity 3.46 and xfwm4 4.18 shrink or maximise a window the screen
     // cannot hold, on top of what this keeper asks; a window left smaller
-    // than its layout scrolls, whoever sized it.
-    keepInReach(layout);
+    // than its layout scrolls, whoever sized it (SmallScreenE2ETest's
+    // metacity and xfwm4 rows fail without it).
+    if (!ours)
+        keepInReach(layout);
     if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
         return;
     const QRect frame = window_->frameGeometry();
@@ -92,7 +95,6 @@ void OuterSizeKeeper::fit()
     // a window it maximised at the start to the size first asked for, larger
     // than a 640 x 480 screen.
     const bool overflows = !available.isEmpty() && !Within(frame.size(), available.size());
-    const bool ours = !given_.isValid() || window_->size() == given_;
     if (!overflows && (!ours || (fitted_ && margins == margins_)))
         return;
     fitted_ = true;
@@ -105,7 +107,9 @@ void OuterSizeKeeper::fit()
                              ? layout
                              : outerSize_.shrunkBy(margins).expandedTo(layout);
     if (available.isEmpty() || Within(wanted, available.size().shrunkBy(margins))) {
-        fitInside(available, wanted);
+        // Not moved: while a manager restores a window its frame's place may
+        // still be the maximised one.
+        resizeClient(wanted);
         return;
     }
     // Each edge of the frame and of the client area is rounded to device

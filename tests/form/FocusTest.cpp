@@ -74,7 +74,9 @@ TEST_F(FocusTest, AfterEachClickTheFocusIsOnTheButtonALearnerGoesOnWith)
         {"Transform by Return", Qt::Key_Return, Qt::NoModifier, "Transform", ButtonState::Manual},
         {"Transform again", Qt::Key_Return, Qt::NoModifier, "Transform", ButtonState::Manual},
         {"back to Enough", Qt::Key_Backtab, Qt::ShiftModifier, "Enough", ButtonState::Manual},
-        {"Enough by Return", Qt::Key_Return, Qt::NoModifier, "Start", ButtonState::Idle},
+        // Enough stays enabled, and keeps the focus a stray key would otherwise
+        // take to Start.
+        {"Enough by Return", Qt::Key_Return, Qt::NoModifier, "Enough", ButtonState::Idle},
     };
     EXPECT_EQ(focusName(), "Start");
     for (const Step& step : steps) {
@@ -93,7 +95,7 @@ TEST_F(FocusTest, AfterEachClickTheFocusIsOnTheButtonALearnerGoesOnWith)
     EXPECT_EQ(focusName(), "Enough");
 }
 
-TEST_F(FocusTest, AutoHandsTheFocusToEnoughAndEnoughToStart)
+TEST_F(FocusTest, AutoHandsTheFocusToEnoughWhichKeepsIt)
 {
     form().Edit2->setText(QStringLiteral("0"));
     form().autobutton->setFocus(Qt::TabFocusReason);
@@ -103,7 +105,40 @@ TEST_F(FocusTest, AutoHandsTheFocusToEnoughAndEnoughToStart)
     EXPECT_EQ(fieldsWithSelectedText(), "");
     press(Qt::Key_Space);
     EXPECT_EQ(state(), ButtonState::Idle);
-    EXPECT_EQ(focusName(), "Start");
+    EXPECT_EQ(focusName(), "Enough");
+}
+
+// A mouse click focuses the button it lands on; a button that stays enabled
+// keeps that focus, and one that disables itself hands it on as a key's
+// press would.
+TEST_F(FocusTest, AfterAMouseClickOnlyADisabledButtonHandsTheFocusOn)
+{
+    struct Case {
+        const char* name;
+        ButtonState from;
+        TButton* TForm1::*clicked;
+        ButtonState to;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"Enough in manual mode", ButtonState::Manual, &TForm1::Button2, ButtonState::Idle, "Enough"},
+        {"Enough in automatic mode", ButtonState::Auto, &TForm1::Button2, ButtonState::Idle, "Enough"},
+        {"Transform", ButtonState::Manual, &TForm1::Button3, ButtonState::Manual, "Transform"},
+        {"Clear", ButtonState::Idle, &TForm1::Button4, ButtonState::Idle, "Clear"},
+        {"Start", ButtonState::Idle, &TForm1::Button1, ButtonState::Manual, "Transform"},
+        {"Auto", ButtonState::Idle, &TForm1::autobutton, ButtonState::Auto, "Enough"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm1& f = form();
+        enter(c.from);
+        f.Edit2->setText(QStringLiteral("0"));
+        f.Edit2->setFocus(Qt::TabFocusReason);
+        click(f.*c.clicked);
+        EXPECT_EQ(state(), c.to);
+        EXPECT_EQ(focusName(), c.focus);
+        EXPECT_EQ(fieldsWithSelectedText(), "");
+    }
 }
 
 TEST_F(FocusTest, AFailedAutoKeepsTheFocusOnAuto)

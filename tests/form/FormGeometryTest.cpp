@@ -27,33 +27,36 @@ std::unique_ptr<platform::TForm> ShownForm(int width, int height, QRect child)
     return form;
 }
 
-TEST(FormGeometryTest, TheClientAreaTakesTheOuterSizeAndALayoutLargerThanItScrolls)
+// The screen has room for every case: a layout larger than the client area
+// the outer size leaves makes the window larger by the difference instead of
+// scrolling.
+TEST(FormGeometryTest, TheClientAreaTakesTheOuterSizeUnlessThatWouldHideAPartOfTheLayout)
 {
     struct Case {
         const char* name;
         int width;
         int height;
-        bool scrolls;
     };
     // The control at (10, 20), 240 x 100, needs a client area of 250 x 120.
     const QRect control(10, 20, 240, 100);
+    const QSize layout(250, 120);
     const Case cases[] = {
-        {"room for the control", 400, 300, false},
-        {"narrower than the control", 100, 300, true},
-        {"lower than the control", 400, 50, true},
+        {"room for the control", 400, 300},
+        {"narrower than the control", 100, 300},
+        {"lower than the control", 400, 50},
+        {"smaller both ways", 100, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto form = ShownForm(c.width, c.height, control);
         // The offscreen platform gives its windows a thin frame of its own.
         const QSize frame = form->frameGeometry().size() - form->size();
-        EXPECT_EQ(form->size(), QSize(c.width, c.height) - frame);
+        EXPECT_EQ(form->size(), (QSize(c.width, c.height) - frame).expandedTo(layout));
         EXPECT_EQ(QSize(form->Width(), form->Height()), QSize(c.width, c.height));
-        // The control is never cut off: it keeps its place on a page that scrolls.
         const auto* child = form->findChild<QWidget*>(QStringLiteral("control"));
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(child->geometry(), control);
-        EXPECT_EQ(child->parentWidget() != form.get(), c.scrolls);
+        EXPECT_EQ(child->parentWidget(), form.get()) << "the layout scrolls";
     }
 }
 
@@ -94,6 +97,24 @@ TEST(FormGeometryTest, AWindowResizedByTheUserKeepsItsNewSize)
     QTest::qWait(0);
     EXPECT_FALSE(resize.Seen()) << "the window was resized again after it moved";
     EXPECT_EQ(form->size(), resized);
+}
+
+// Whoever makes the window smaller than its layout, a window manager that
+// fits it to the screen or the user, the layout scrolls: every control keeps
+// its place on a page that can be brought into view.
+TEST(FormGeometryTest, AWindowResizedSmallerThanItsLayoutScrolls)
+{
+    const QRect control(10, 20, 240, 100);
+    const auto form = ShownForm(400, 300, control);
+    auto* child = form->findChild<QWidget*>(QStringLiteral("control"));
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(child->parentWidget(), form.get());
+    form->resize(200, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() == QSize(200, 300); }))
+        << "waited for the window to take the size 200 x 300";
+    EXPECT_NE(child->parentWidget(), form.get()) << "the layout does not scroll";
+    EXPECT_EQ(child->geometry(), control);
+    EXPECT_EQ(form->size(), QSize(200, 300)) << "the keeper undid the resize";
 }
 
 TEST(FormGeometryTest, ALayoutWithoutAnOuterSizeLeavesTheWindowAlone)
