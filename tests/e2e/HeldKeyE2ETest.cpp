@@ -99,9 +99,9 @@ const HoldCase kCases[] = {
     // Start makes no step; Transform, which takes the focus, makes none either.
     {"ReturnOnStart", {}, {}, kStart, "Return", {kTransform, {kTransform, kEnough}, "15"}},
     {"ReturnOnTransform", {}, {"Return"}, kTransform, "Return", {kTransform, {kTransform, kEnough}, "1"}},
-    // Enough hands the focus to Start, which must not start a walk.
+    // Enough keeps the focus, and stops automatic mode once.
     {"ReturnOnEnoughDuringAuto", {{kTimer, "1"}}, Then(kStartToAuto, "Return"), kEnough, "Return",
-     {kStart, {kStart, kEnough, kAuto}, "15"}},
+     {kEnough, {kStart, kEnough, kAuto}, "15"}},
     // Space clicks on its release; the automatic mode it starts goes on.
     {"SpaceOnAuto", {}, kStartToAuto, kAuto, "space", {kEnough, {kEnough}, "15"}},
 };

@@ -37,9 +37,20 @@ protected:
     }
 };
 
+// On from Enough, past the trajectory length, Auto, Clear, the count, the
+// check box and the timer field, to Start.
+const std::vector<std::string> kEnoughToStart(7, "Tab");
+
+std::vector<std::string> Then(std::vector<std::string> keys, const std::string& key)
+{
+    keys.push_back(key);
+    return keys;
+}
+
 // Start, two Transform steps, Enough, Start, Enough, then automatic mode,
-// Enough and Start again, each by one key on the button the focus went to.
-// Had Auto handed the focus to Clear, a Space would have wiped the picture.
+// Enough and Start again, each by keys alone. Enough keeps the focus it
+// has, so that a stray key never starts a walk; had Auto handed the focus to
+// Clear, a Space would have wiped the picture.
 TEST_P(KeyboardE2ETest, SpaceAndReturnDriveEveryModeAndNeverReachClear)
 {
     ASSERT_TRUE(pressAndSee({"space"}, kDrawingArea)) << "Space on Start placed no start point";
@@ -47,20 +58,20 @@ TEST_P(KeyboardE2ETest, SpaceAndReturnDriveEveryModeAndNeverReachClear)
     ASSERT_TRUE(pressAndSee({"Return"}, kIterEdit)) << "the focus left Transform after a step";
     // Enough comes just before Transform in the focus order.
     ASSERT_TRUE(pressAndSee({"shift+Tab", "Return"}, kStartButton)) << "Enough enabled no Start";
-    ASSERT_TRUE(pressAndSee({"space"}, kDrawingArea)) << "after Enough the focus is not on Start";
+    ASSERT_TRUE(pressAndSee(Then(kEnoughToStart, "space"), kDrawingArea))
+        << "after Enough the focus is not on Enough, seven stops before Start";
     ASSERT_TRUE(pressAndSee({"shift+Tab", "Return"}, kStartButton)) << "Enough enabled no Start";
 
-    // From Start back over the timer, the check box, the count and Clear.
-    ASSERT_TRUE(pressAndSee({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "Return"},
-                            kPointCountEdit))
-        << "Return on Auto counted no points";
+    // From Enough on over the trajectory length to Auto.
+    ASSERT_TRUE(pressAndSee({"Tab", "Tab", "Return"}, kPointCountEdit)) << "Return on Auto counted no points";
     ASSERT_TRUE(pressAndSee({"space"}, kStartButton)) << "Space after Auto did not stop it";
     const QImage stopped = DrawingAreaOf(WaitForStill(*app_, ClientArea(*app_)));
     SaveArtifact(stopped, "stopped");
     const int marks = CountOfColour(stopped, kGreen);
     EXPECT_GT(marks, 0) << "the marks of automatic mode were wiped";
 
-    ASSERT_TRUE(pressAndSee({"space"}, kDrawingArea)) << "after Enough the focus is not on Start";
+    ASSERT_TRUE(pressAndSee(Then(kEnoughToStart, "space"), kDrawingArea))
+        << "after Enough the focus is not on Enough, seven stops before Start";
     const QImage restarted = DrawingAreaOf(WaitForStill(*app_, ClientArea(*app_)));
     SaveArtifact(restarted, "restarted");
     EXPECT_GE(CountOfColour(restarted, kGreen), marks - 21) << "only a start marker may cover marks";

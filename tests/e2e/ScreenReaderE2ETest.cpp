@@ -127,7 +127,7 @@ TEST_F(ScreenReaderE2ETest, EachStepIsAnnouncedAfterTheFocusSettles)
     } steps[] = {
         {"Start", {"Return"}, kTransform, true, {kStartX, kStartY}},
         {"Transform", {"Return"}, kTransform, false, {kRandomNumber, kResultX, kResultY}},
-        {"Enough", {"shift+Tab", "Return"}, kStart, true, {kResultX, kResultY}},
+        {"Enough", {"shift+Tab", "Return"}, kEnough, true, {kResultX, kResultY}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
