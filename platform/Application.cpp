@@ -3,6 +3,7 @@
 
 #include "platform/access/AccessibleRoles.h"
 #include "platform/desktop/CloseWhileModal.h"
+#include "platform/desktop/HeldKeys.h"
 #include "platform/core/DescriptorReserve.h"
 #include "platform/controls/Form.h"
 #include "platform/look/RawIcon.h"
@@ -37,6 +38,7 @@ Application::Application(int& argc, char** argv)
 {
     start_->PlatformUp();
     ConfigureToolkit();
+    heldKeys_ = std::make_unique<HeldKeys>(qtApp_.get());
     HoldDescriptorReserve();
     // The program's icon, when the executable embeds one: raw pixels, so that
     // no image reader makes Qt look at its image-format plugins.

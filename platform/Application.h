@@ -8,6 +8,7 @@ class QApplication;
 
 namespace platform {
 
+class HeldKeys;
 class TForm;
 class ToolkitStart;
 
@@ -39,6 +40,8 @@ private:
     // Made before Qt and done once the main window is shown.
     std::unique_ptr<ToolkitStart> start_;
     std::unique_ptr<QApplication> qtApp_;
+    // Truthful repeat flags on key events, and held keys kept out of boxes.
+    std::unique_ptr<HeldKeys> heldKeys_;
     // Destroyed when the event loop ends, or with the application at the latest.
     QPointer<TForm> mainForm_;
 };

@@ -9,6 +9,7 @@ BUILD_PACKAGES=(
   qt6-base-dev          # Qt 6 Widgets; pulls in the GL and Vulkan headers its CMake files ask for
   qt6-wayland           # Qt's native Wayland platform, for Wayland desktops
   libxcb1-dev           # the main window's close request while an error box is open
+  libxcb-xkb-dev        # held keys that repeat as presses only, so that no release needs a round trip
   libdbus-1-dev         # a look at the session bus before Qt's screen-reader bridge waits on it
   fonts-liberation2     # Liberation Sans, the window's font
   librsvg2-bin          # rsvg-convert, which renders the icons from their SVG

@@ -4,7 +4,6 @@
 #include "platform/controls/Form.h"
 #include "platform/desktop/ClickFocus.h"
 #include "platform/dispatch/Dispatch.h"
-#include "platform/desktop/HeldKeys.h"
 #include "platform/desktop/ModalBlock.h"
 
 #include <QKeyEvent>
@@ -25,7 +24,6 @@ ClicksInProgress* ClicksOf(const QWidget* button)
 
 TButton::TButton(QWidget* parent) : TControl(parent)
 {
-    WatchHeldKeys();
     connect(this, &QPushButton::clicked, this, [this] {
         // Qt gives a disabled button no click; this also covers a button
         // disabled between the press and the release of a key. A screen
@@ -47,28 +45,14 @@ void TButton::keyPressEvent(QKeyEvent* event)
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (enter && plain) {
         // One click a press: held down, the key clicks once, as Space does,
-        // also on the button the click has handed the focus to.
-        if (!IsHeldKeyRepeat(*event))
+        // also on the button the click has handed the focus to. The repeat
+        // flag is a true one where the application's HeldKeys watches.
+        if (!event->isAutoRepeat())
             click();
         event->accept();
         return;
     }
-    // Space presses the button down and clicks it on its release; a repeat
-    // must neither press it again nor, as half of one, click it.
-    if (event->key() == Qt::Key_Space && IsHeldKeyRepeat(*event)) {
-        event->accept();
-        return;
-    }
     TControl::keyPressEvent(event);
-}
-
-void TButton::keyReleaseEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Space && IsHeldKeyRepeat(*event)) {
-        event->accept();
-        return;
-    }
-    TControl::keyReleaseEvent(event);
 }
 
 bool TButton::focusNextPrevChild(bool next)

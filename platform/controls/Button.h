@@ -22,7 +22,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
     // Qt moves the focus on to the next control, often a field, as soon as
     // the focused button is disabled; ClickFocus places it on a button instead.
     bool focusNextPrevChild(bool next) override;

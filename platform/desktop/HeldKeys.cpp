@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "platform/desktop/HeldKeys.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPointer>
+#include <QWidget>
 
-#include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <set>
 
 #include <xcb/xcb.h>
+// libxcb 1.15's XKB header names a field `explicit`, a C++ keyword; Qt's own
+// xcb plugin includes it the same way.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
 
 namespace platform {
 
@@ -26,13 +30,35 @@ std::uint64_t KeyOf(const QKeyEvent& event)
     return (std::uint64_t(event.nativeScanCode()) << kKeyBits) | std::uint32_t(event.key());
 }
 
+// Qt's X connection; none off X11, and none on the offscreen platform, which
+// offers the X11 interface without a connection behind it.
+xcb_connection_t* XConnection()
+{
+    auto* x11 = qApp == nullptr ? nullptr : qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 == nullptr ? nullptr : x11->connection();
+}
+
+// Turns XKB's detectable auto-repeat on or off for `connection`; whether it
+// is on afterwards. Qt has already taken the XKB extension into use.
+bool SetRepeatsArePresses(xcb_connection_t* connection, bool on)
+{
+    const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    const xcb_xkb_per_client_flags_cookie_t cookie =
+        xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, flag, on ? flag : 0, 0, 0, 0);
+    xcb_xkb_per_client_flags_reply_t* reply = xcb_xkb_per_client_flags_reply(connection, cookie, nullptr);
+    if (reply == nullptr)
+        return false;
+    const bool set = (reply->value & flag) != 0;
+    std::free(reply);
+    return set;
+}
+
 // Whether the X server has `keycode` down now; empty off X11.
 std::optional<bool> IsDownOnTheServer(std::uint32_t keycode)
 {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr || keycode == 0)
+    xcb_connection_t* connection = XConnection();
+    if (connection == nullptr || keycode == 0)
         return std::nullopt;
-    xcb_connection_t* connection = x11->connection();
     xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
     if (reply == nullptr)
         return std::nullopt;
@@ -42,96 +68,83 @@ std::optional<bool> IsDownOnTheServer(std::uint32_t keycode)
     return down;
 }
 
-class HeldKeyWatcher : public QObject {
-public:
-    explicit HeldKeyWatcher(QObject* application) : QObject(application) { application->installEventFilter(this); }
-
-    // The judgement of the key event the windows are delivering now, if
-    // `event` is that one.
-    std::optional<bool> judged(const QKeyEvent& event) const
-    {
-        if (&event != current_ || event.type() != currentType_ || event.timestamp() != currentTime_)
-            return std::nullopt;
-        return currentIsRepeat_;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Keys let go while no window of the application has the focus are
-        // never heard of. The windows themselves hand the focus and the
-        // keys' releases on to one another, a box and its owner included.
-        if (event->type() == QEvent::ApplicationStateChange
-            && QGuiApplication::applicationState() != Qt::ApplicationActive)
-            held_.clear();
-        // Every key event passes its window once, before its widget.
-        if (!watched->isWindowType())
-            return false;
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            judge(*static_cast<QKeyEvent*>(event), judgePress(*static_cast<QKeyEvent*>(event)));
-            break;
-        case QEvent::KeyRelease:
-            judge(*static_cast<QKeyEvent*>(event), judgeRelease(*static_cast<QKeyEvent*>(event)));
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    bool judgePress(const QKeyEvent& press)
-    {
-        const bool wasHeld = !held_.insert(KeyOf(press)).second;
-        return wasHeld || press.isAutoRepeat();
-    }
-
-    bool judgeRelease(const QKeyEvent& release)
-    {
-        if (release.isAutoRepeat())
-            return true;
-        const auto held = held_.find(KeyOf(release));
-        if (held == held_.end())
-            return false;
-        if (IsDownOnTheServer(release.nativeScanCode()).value_or(false))
-            return true;
-        held_.erase(held);
-        return false;
-    }
-
-    void judge(const QKeyEvent& event, bool isRepeat)
-    {
-        current_ = &event;
-        currentType_ = event.type();
-        currentTime_ = event.timestamp();
-        currentIsRepeat_ = isRepeat;
-    }
-
-    std::set<std::uint64_t> held_;
-    const QKeyEvent* current_ = nullptr;
-    QEvent::Type currentType_ = QEvent::None;
-    quint64 currentTime_ = 0;
-    bool currentIsRepeat_ = false;
-};
-
-QPointer<HeldKeyWatcher> watcher;
-
 }  // namespace
 
-void WatchHeldKeys()
+HeldKeys::HeldKeys(QCoreApplication* application) : application_(application)
 {
-    if (watcher.isNull() && qApp != nullptr)
-        watcher = new HeldKeyWatcher(qApp);
+    if (xcb_connection_t* connection = XConnection())
+        repeatsArePresses_ = SetRepeatsArePresses(connection, true);
+    application->installEventFilter(this);
 }
 
-bool IsHeldKeyRepeat(const QKeyEvent& event)
+HeldKeys::~HeldKeys()
 {
-    if (!watcher.isNull()) {
-        if (const std::optional<bool> judged = watcher->judged(event))
-            return *judged;
+    application_->removeEventFilter(this);
+    if (repeatsArePresses_) {
+        if (xcb_connection_t* connection = XConnection())
+            SetRepeatsArePresses(connection, false);
     }
-    return event.isAutoRepeat();
+}
+
+bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    // Keys let go while no window of the application has the focus are
+    // never heard of. The windows themselves hand the focus and the keys'
+    // releases on to one another, a box and its owner included.
+    if (event->type() == QEvent::ApplicationStateChange
+        && QGuiApplication::applicationState() != Qt::ApplicationActive)
+        held_.clear();
+    // Every key event passes its window once, before its widget.
+    if (!watched->isWindowType() || event == redelivered_)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return pressed(watched, static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease:
+        return released(watched, static_cast<QKeyEvent*>(event));
+    default:
+        return false;
+    }
+}
+
+bool HeldKeys::pressed(QObject* window, QKeyEvent* press)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    const auto [held, first] = held_.try_emplace(KeyOf(*press), Held{modal});
+    if (first)
+        return false;
+    if (held->second.modal != modal)
+        return true;
+    return press->isAutoRepeat() ? false : deliverAsRepeat(window, press);
+}
+
+bool HeldKeys::released(QObject* window, QKeyEvent* release)
+{
+    const auto held = held_.find(KeyOf(*release));
+    if (held == held_.end())
+        return false;
+    const bool sameModal = held->second.modal == QApplication::activeModalWidget();
+    // Qt flags a repeat's release only when the press behind it has come.
+    const bool repeat = release->isAutoRepeat()
+                        || (!repeatsArePresses_ && IsDownOnTheServer(release->nativeScanCode()).value_or(false));
+    if (repeat)
+        return !sameModal || (release->isAutoRepeat() ? false : deliverAsRepeat(window, release));
+    held_.erase(held);
+    return !sameModal;
+}
+
+bool HeldKeys::deliverAsRepeat(QObject* window, QKeyEvent* event)
+{
+    QKeyEvent repeat(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                     event->nativeVirtualKey(), event->nativeModifiers(), event->text(), true, event->count(),
+                     event->device());
+    repeat.setTimestamp(event->timestamp());
+    const QKeyEvent* outer = redelivered_;
+    redelivered_ = &repeat;
+    QCoreApplication::sendEvent(window, &repeat);
+    redelivered_ = outer;
+    event->setAccepted(repeat.isAccepted());
+    return true;
 }
 
 }  // namespace platform

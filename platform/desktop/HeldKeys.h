@@ -1,25 +1,69 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QObject>
+
+#include <cstdint>
+#include <map>
+
+class QCoreApplication;
 class QKeyEvent;
+class QWidget;
 
 namespace platform {
 
-// Which keys are held down, as the keyboard itself says. A held key repeats;
-// under X11 each repeat is a release and a press, and Qt flags the pair as a
-// repeat only when the press already waits behind the release, which on a
-// busy machine it often does not. Whoever acts once a press must not trust
-// the flag alone.
+// Makes the repeat flag of the key events that reach the application's
+// windows tell the truth, and keeps a key held down since before a modal box
+// opened out of that box.
 //
-// Starts watching the key events that reach the application's windows;
-// call before the first key can come. The watcher lives as long as the
-// application object.
-void WatchHeldKeys();
+// A held key repeats. Under X11 the server sends each repeat as a release
+// and a press, and Qt 6.4.2 flags the pair as a repeat only when the press
+// already waits behind the release, which on a busy machine it often does not
+// (HeldKeyE2ETest fails without this: Return held on Start or Transform
+// clicks again and again). So this object asks the server, through XKB's
+// detectable auto-repeat, to send a held key's repeats as presses only, and
+// flags a press of a key that is already down as the repeat it is; a button
+// then clicks once however long Return is held. Where the server refuses that
+// flag it asks the server, on the release of a key it saw pressed, whether
+// the key is still down.
+//
+// A key pressed before a modal box opened does nothing in it, neither its
+// repeats nor its release: Return held on Auto with a bad interval would
+// otherwise click the error box's OK with its repeats and close the box
+// unread (HeldKeyE2ETest.AKeyHeldAsTheErrorBoxOpensLeavesItOpen fails without
+// it). Qt 6.4.2's QDialog clicks its default button on every Return press,
+// repeat or not.
+//
+// The application object owns it; it installs itself as the application's
+// event filter and removes itself, and the server's flag, when it goes.
+class HeldKeys : public QObject {
+public:
+    explicit HeldKeys(QCoreApplication* application);
+    ~HeldKeys() override;
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
 
-// Whether `event`, a press or a release, belongs to a key held down since an
-// earlier press: a press that repeats it, or a release after which it is
-// still down. Events that never passed a window, such as those sent straight
-// to a widget, are judged by their repeat flag.
-bool IsHeldKeyRepeat(const QKeyEvent& event);
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // What a key held down was pressed into.
+    struct Held {
+        // The modal box open at its press, compared only, never followed: it
+        // may be gone.
+        const QWidget* modal;
+    };
+
+    // Delivers a copy of `event` flagged as a repeat in its place.
+    bool deliverAsRepeat(QObject* window, QKeyEvent* event);
+    bool pressed(QObject* window, QKeyEvent* press);
+    bool released(QObject* window, QKeyEvent* release);
+
+    QCoreApplication* application_;
+    std::map<std::uint64_t, Held> held_;
+    // Whether the X server sends a held key's repeats as presses only.
+    bool repeatsArePresses_ = false;
+    const QKeyEvent* redelivered_ = nullptr;
+};
 
 }  // namespace platform

@@ -29,6 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::vector<std::string> kButtons{kStart, kTransform, kEnough, kAuto};
+constexpr const char* kAlert = "alert";
 
 // Well past the X server's delay before it repeats a key, and some dozen
 // repeats at its rate.
@@ -188,6 +189,35 @@ TEST_P(HeldKeyE2ETest, AHeldKeyClicksOnce)
     load_.reset();
 
     EXPECT_EQ(waitForStillPanel(), row.after);
+}
+
+// Return held on Auto with a bad interval: the error box opens at the first
+// press, and neither the key's repeats nor its release close it. A fresh
+// press of the key reads as the box's OK.
+TEST_F(HeldKeyE2ETest, AKeyHeldAsTheErrorBoxOpensLeavesItOpen)
+{
+    constexpr auto kHeldOnAuto = 1300ms;
+    const auto boxes = [](const AccessibleTree& tree) { return tree.withRole(kAlert).size(); };
+    waitForFocus(kStart);
+    app_->reader().setText(kText, kTimer, "bad");
+    app_->app().pressKeys(kStartToAuto);
+    waitForFocus(kAuto);
+
+    load_ = LoadEveryProcessor();
+    const XSession& session = app_->session();
+    session.xdotool({"keydown", "Return"});
+    app_->reader().waitForTree("the error box", [&](const AccessibleTree& tree) { return boxes(tree) == 1; },
+                               kStateTimeout);
+    std::this_thread::sleep_for(kHeldOnAuto);
+    session.xdotool({"keyup", "Return"});
+    load_.reset();
+
+    // Long enough for the repeats queued behind the release to arrive.
+    std::this_thread::sleep_for(kStillGap);
+    EXPECT_EQ(boxes(app_->reader().tree()), 1u) << "the held key closed the box";
+    app_->app().pressKeys({"Return"});
+    app_->reader().waitForTree("the box closed by a fresh Return",
+                               [&](const AccessibleTree& tree) { return boxes(tree) == 0; }, kStateTimeout);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, HeldKeyE2ETest, ::testing::ValuesIn(kCases),
