@@ -9,6 +9,9 @@
       checks that FILE holds a well-formed report; exit status 1 if not
   desktop_bench.py table FILE
       prints the figures of FILE as the README's tables
+  desktop_bench.py typing PROGRAM PLAIN_FORM [--delay-ms MS] [--repeats N]
+      typing into a field over an X connection delayed by a relay, and over
+      the server's own socket, each over the plain form's (see typing())
 
 The references: PLAIN_FORM is the program's window written by hand in plain
 Qt Widgets, run twice over, repainting at every tick ("every tick") and
@@ -691,6 +694,204 @@ def table(arguments):
     return 0
 
 
+# --- typing over a delayed X connection --------------------------------------
+
+TYPED = "1234567890" * 2
+# The timer field's place in the window: left, top, width, height.
+TIMER_FIELD = (64, 520, 145, 21)
+# Between a key's press and its release, and between keys: a quick typist's
+# burst, faster than any round trip to a remote server.
+KEY_HOLD, KEY_GAP = 0.004, 0.004
+# Longer than any stall of a key's handling, so that typing is over after it.
+TYPING_QUIET = 1.0
+# The widest strip Qt 6.4 redraws for the text cursor's blink, in pixels.
+CURSOR_STRIP = 12
+
+
+class DelayingRelay:
+    """Listens on TCP port 6000 + N and hands every connection on to the X
+    server's socket, holding each chunk of bytes for `delay` seconds in each
+    direction, in order, as a remote X connection does."""
+
+    def __init__(self, display_number, delay):
+        import socket
+        import threading
+        self.socket_path = f"/tmp/.X11-unix/X{display_number}"
+        self.delay = delay
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        for number in range(200, 300):
+            try:
+                self.listener.bind(("127.0.0.1", 6000 + number))
+                break
+            except OSError:
+                continue
+        else:
+            raise RuntimeError("no free TCP port for the relay's display")
+        self.display = f"localhost:{number}"
+        self.listener.listen(16)
+        self.threads = [threading.Thread(target=self._accept, daemon=True)]
+        self.threads[0].start()
+
+    def _accept(self):
+        import socket
+        import threading
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            server.connect(self.socket_path)
+            for source, sink in ((client, server), (server, client)):
+                source.setsockopt(socket.SOL_SOCKET, socket.SO_KEEPALIVE, 1)
+                threading.Thread(target=self._pump, args=(source, sink), daemon=True).start()
+
+    def _pump(self, source, sink):
+        import queue
+        import threading
+        pending = queue.Queue()
+
+        def deliver():
+            while True:
+                due, chunk = pending.get()
+                if chunk is None:
+                    break
+                wait = due - time.monotonic()
+                if wait > 0:
+                    time.sleep(wait)
+                try:
+                    sink.sendall(chunk)
+                except OSError:
+                    break
+            try:
+                sink.shutdown(2)
+            except OSError:
+                pass
+
+        threading.Thread(target=deliver, daemon=True).start()
+        while True:
+            try:
+                chunk = source.recv(65536)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                pending.put((0, None))
+                return
+            pending.put((time.monotonic() + self.delay, chunk))
+
+    def close(self):
+        self.listener.close()
+
+
+def last_drawn(watch, quiet):
+    """The arrival times of the rectangles drawn into the watched window,
+    the text cursor's blinks left out, until `quiet` seconds pass without one."""
+    arrivals = []
+    last = time.monotonic()
+    deadline = last + TIMEOUT
+    while time.monotonic() - last < quiet:
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"timed out after {TIMEOUT} s waiting for the typed text to be drawn")
+        select.select([watch.display], [], [], quiet)
+        while watch.display.pending_events():
+            event = watch.display.next_event()
+            # The text cursor's blink redraws a strip of its own.
+            blink = event.type == watch.damage_notify and event.area.width <= CURSOR_STRIP
+            if event.type == watch.damage_notify and event.damage == watch.damage and not blink:
+                last = time.monotonic()
+                arrivals.append(last)
+    if not arrivals:
+        raise RuntimeError("nothing was drawn for the typed keys")
+    return arrivals
+
+
+def field_pixels(watch, field):
+    """What the screen shows of `field`, a place in the window, without its
+    text cursor's column at the left."""
+    left, top, width, height = field
+    image = watch.display.screen().root.get_image(WINDOW_LEFT + left + width // 2, WINDOW_TOP + top,
+                                                  width // 2, height, X.ZPixmap, 0xFFFFFFFF)
+    return image.data
+
+
+def type_into_timer_field(desktop, command, display):
+    """Starts `command` on `display`, clicks into its timer field and types
+    TYPED there with XTest on the server's own socket; the time from the first
+    key to the last rectangle it drew."""
+    env = dict(desktop.env)
+    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")
+    env["DISPLAY"] = display
+    # A remote server cannot attach the client's shared memory, and Qt then
+    # repaints through the connection; through the relay the server is local
+    # all the same, and the file descriptors Qt would pass cannot cross it.
+    env["QT_XCB_NO_MITSHM"] = "1"
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    watch = desktop.damage
+    try:
+        window = watch.window_of(process.pid)
+        wait_for(desktop.x.area_is_black, "a black drawing area", timeout=60)
+        watch.watch(window)
+        # With no window manager, the keys go where the X server's focus is.
+        window.set_input_focus(X.RevertToParent, X.CurrentTime)
+        left, top, width, height = TIMER_FIELD
+        xtest.fake_input(watch.display, X.MotionNotify,
+                         x=WINDOW_LEFT + left + width // 2, y=WINDOW_TOP + top + height // 2)
+        xtest.fake_input(watch.display, X.ButtonPress, 1)
+        xtest.fake_input(watch.display, X.ButtonRelease, 1)
+        watch.display.sync()
+        watch.burst("the click into the timer field to be drawn", expect_one=True)
+        before = field_pixels(watch, TIMER_FIELD)
+        codes = [watch.display.keysym_to_keycode(ord(c)) for c in TYPED]
+        started = time.monotonic()
+        for code in codes:
+            xtest.fake_input(watch.display, X.KeyPress, code)
+            watch.display.sync()
+            time.sleep(KEY_HOLD)
+            xtest.fake_input(watch.display, X.KeyRelease, code)
+            watch.display.sync()
+            time.sleep(KEY_GAP)
+        arrivals = last_drawn(watch, TYPING_QUIET)
+        if field_pixels(watch, TIMER_FIELD) == before:
+            raise RuntimeError("the typed keys did not reach the timer field")
+        return arrivals[-1] - started
+    finally:
+        stop(process)
+
+
+def typing(arguments):
+    """Typing: TYPED, one key every few milliseconds, into the timer field of
+    the program and of the plain form, each started with its X connection
+    through a relay that holds every chunk for --delay-ms in each direction
+    (as over ssh -X), and again on the server's own socket. Each figure is the
+    time from the first key to the last pixels it drew, the program's over
+    the plain form's, min / median / max over the repeats."""
+    desktop = Desktop()
+    relay = None
+    try:
+        relay = DelayingRelay(desktop.env["DISPLAY"].lstrip(":"), arguments.delay_ms / 1000)
+        print(f"# zorvi1 typing benchmark: {len(TYPED)} keys into the timer field, no window manager, "
+              f"through a relay holding each chunk {arguments.delay_ms} ms each way and on the server's socket")
+        print("# FIGURE LOAD INTERVAL_MS MIN MEDIAN MAX")
+        for name, display in (("typing_delayed_x_vs_plain", relay.display),
+                              ("typing_local_x_vs_plain", desktop.env["DISPLAY"])):
+            ratios = []
+            for repeat in range(arguments.repeats):
+                times = {}
+                for which in rotated(["program", "plain"], repeat):
+                    command = [arguments.program] if which == "program" else [arguments.plain]
+                    times[which] = type_into_timer_field(desktop, command, display)
+                ratios.append(times["program"] / times["plain"])
+                print(f"# {name} repeat {repeat + 1}: program {times['program']:.3f} s, "
+                      f"plain {times['plain']:.3f} s")
+            report(name, "-", "-", ratios)
+    finally:
+        if relay:
+            relay.close()
+        desktop.close()
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     commands = parser.add_subparsers(dest="command", required=True)
@@ -706,8 +907,13 @@ def main():
     check_command.add_argument("--smoke", action="store_true")
     table_command = commands.add_parser("table")
     table_command.add_argument("file")
+    typing_command = commands.add_parser("typing")
+    typing_command.add_argument("program")
+    typing_command.add_argument("plain", metavar="plain_form")
+    typing_command.add_argument("--delay-ms", type=float, default=30.0)
+    typing_command.add_argument("--repeats", type=int, default=3)
     arguments = parser.parse_args()
-    return {"run": run, "check": check, "table": table}[arguments.command](arguments)
+    return {"run": run, "check": check, "table": table, "typing": typing}[arguments.command](arguments)
 
 
 if __name__ == "__main__":
