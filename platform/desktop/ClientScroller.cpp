@@ -58,8 +58,9 @@ void ClientScroller::Enable(QSize pageSize)
     }
     area_->setWidget(page_);
     // A page that paints no background of its own is repainted whole when it
-    // scrolls, not shifted on screen: at a fractional device-pixel ratio the
-    // shift is rounded and leaves a seam.
+    // scrolls, not shifted on screen: at a fractional device-pixel ratio Qt
+    // 6.4.2 rounds the shift and leaves a seam. No test scrolls at such a
+    // ratio yet.
     page_->setAutoFillBackground(false);
     area_->setGeometry(window_->rect());
     area_->show();

@@ -10,7 +10,9 @@ class QWidget;
 namespace platform {
 
 // Lets a window's designed client area scroll inside a window smaller than
-// it. Until Enable is called the window is left exactly as it is; then its
+// it, as a screen too small for the window, or a window manager that shrinks
+// it (metacity 3.46, xfwm4 4.18), leaves it; SmallScreenE2ETest fails
+// without it. Until Enable is called the window is left exactly as it is; then its
 // controls move, at their places and sizes, onto a page of the designed size
 // inside a scroll area that fills the window. A control that takes the
 // keyboard focus other than by a click is scrolled into view: a click lands

@@ -10,10 +10,14 @@ class QWidget;
 
 namespace platform {
 
-// Qt drops the window manager's close request for a window that a modal box
-// blocks, yet closing the main window ends the program at any moment. On X11
-// this filter takes such a request for the main window: it closes the open
-// boxes, then the main window.
+// Qt 6.4.2's xcb platform drops the window manager's close request
+// (WM_DELETE_WINDOW) for a window that a modal box blocks, yet closing the
+// main window ends the program at any moment. On X11 this filter takes such a
+// request for the main window: it closes the open boxes, then the main
+// window. Seen under openbox 3.6 and with no manager on Xvfb 21.1;
+// ErrorBoxE2ETest.ClosingTheMainWindowWhileTheBoxIsOpenExitsWithZero fails
+// without it. No Qt release is known to deliver the request, so no version
+// bounds it.
 class CloseWhileModal : public QAbstractNativeEventFilter {
 public:
     explicit CloseWhileModal(QWidget* mainWindow);

@@ -37,7 +37,8 @@ bool OuterSizeKeeper::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Show:
         // Resizing before the first exposure loses the window's position
-        // under some window managers; the native window exists from here on.
+        // under some window managers (which, and on which versions, was not
+        // recorded when this went in); the native window exists from here on.
         if (watched == window_ && !watchingHandle_ && window_->windowHandle() != nullptr) {
             watchingHandle_ = true;
             window_->windowHandle()->installEventFilter(this);
@@ -155,8 +156,9 @@ void OuterSizeKeeper::resizeClient(QSize size)
 
 bool OuterSizeKeeper::frameUnknown(const QMargins& margins)
 {
-    // A Wayland compositor that draws the window's decorations tells the
-    // client nothing of their size, and Qt then reports no frame at all.
+    // A Wayland compositor that draws the window's decorations (sway 1.7)
+    // tells the client nothing of their size, and Qt 6.4.2 then reports no
+    // frame at all (DecoratingCompositorE2ETest).
     return margins.isNull() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
