@@ -8,10 +8,9 @@ class QWidget;
 
 namespace platform {
 
-// Draws a one-pixel edge just outside a control, on its parent, in the
-// outline colour of ContrastingOutline, under a palette that has one: there
-// a dark control would merge with the window around it. Under any other
-// palette it draws nothing.
+// Draws a one-pixel edge just outside a black control, on its parent, in the
+// outline colour of ContrastingOutline, under a palette whose window black
+// would merge with. Under any other palette it draws nothing.
 class ContrastEdge : public QObject {
 public:
     explicit ContrastEdge(QWidget* control);

@@ -9,7 +9,8 @@ namespace platform {
 
 // Fusion on every desktop, so the designed sizes hold whatever the theme,
 // with a check box indicator and gap small enough for a designed caption,
-// and the outlines of fields and check boxes visible under any palette.
+// and the outlines of buttons, fields and check boxes visible under any
+// palette but Fusion's own (see ContrastingOutline).
 class LayerStyle : public QProxyStyle {
 public:
     LayerStyle();
