@@ -29,11 +29,12 @@ const QString kIconResource = QStringLiteral(":/MAINICON");
 void ConfigureToolkit()
 {
     QApplication::setStyle(new LayerStyle);
-    InstallAccessibleRoles();
 }
 
 Application::Application(int& argc, char** argv)
-    : start_(std::make_unique<ToolkitStart>(argc, argv)), qtApp_(std::make_unique<QApplication>(argc, argv))
+    : start_(std::make_unique<ToolkitStart>(argc, argv)),
+      qtApp_(std::make_unique<QApplication>(argc, argv)),
+      accessibleRoles_(std::make_unique<AccessibleRoles>())
 {
     start_->PlatformUp();
     ConfigureToolkit();

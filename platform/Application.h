@@ -8,6 +8,7 @@ class QApplication;
 
 namespace platform {
 
+class AccessibleRoles;
 class TForm;
 class ToolkitStart;
 
@@ -39,12 +40,13 @@ private:
     // Made before Qt and done once the main window is shown.
     std::unique_ptr<ToolkitStart> start_;
     std::unique_ptr<QApplication> qtApp_;
+    std::unique_ptr<AccessibleRoles> accessibleRoles_;  // Qt's accessible factory for the layer's widgets
     // Destroyed when the event loop ends, or with the application at the latest.
     QPointer<TForm> mainForm_;
 };
 
-// The toolkit settings every window of the program shares (the style, the
-// accessible roles); form tests call it on their own QApplication.
+// The toolkit settings every window of the program shares (the style); form
+// tests call it on their own QApplication, and make their own AccessibleRoles.
 void ConfigureToolkit();
 
 }  // namespace platform

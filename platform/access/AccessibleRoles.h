@@ -3,8 +3,18 @@
 
 namespace platform {
 
-// Tells screen readers what the layer's widgets are: a form is a window, a
-// bevel only groups the controls it frames, an announcement is a notification.
-void InstallAccessibleRoles();
+// Tells screen readers what the layer's widgets are, for as long as it
+// lives: a form is a window, a bevel only groups the controls it frames, an
+// announcement is a notification; buttons, check boxes, labels and edit
+// fields get the layer's own accessibles (LayerAccessibles.h). Qt keeps its
+// accessible factories process-wide: the application object makes one of
+// these, and form tests make their own.
+class AccessibleRoles {
+public:
+    AccessibleRoles();
+    ~AccessibleRoles();
+    AccessibleRoles(const AccessibleRoles&) = delete;
+    AccessibleRoles& operator=(const AccessibleRoles&) = delete;
+};
 
 }  // namespace platform

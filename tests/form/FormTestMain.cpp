@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Application.h"
+#include "platform/access/AccessibleRoles.h"
 
 #include <QApplication>
 #include <QString>
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     previousHandler = qInstallMessageHandler(DropOffscreenNoise);
     QApplication app(argc, argv);
     platform::ConfigureToolkit();
+    const platform::AccessibleRoles accessibleRoles;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
