@@ -13,7 +13,8 @@ namespace platform {
 // there reaches. Qt 6.4.2's QAccessibleObject::childAt takes the first child
 // in creation order whose rectangle holds the point: a bevel, made below the
 // controls it frames and transparent to the mouse, before the button over it.
-// No version bounds this either; ScreenReaderE2ETest's hit-test cases fail
+// No version bounds this either;
+// ScreenReaderScaleE2ETest.TheObjectAtAPointIsWhatAClickThereReaches fails
 // without it.
 class LayerAccessible : public QAccessibleWidget {
 public:
@@ -50,7 +51,8 @@ public:
 // QAccessibleLineEdit::attributes gives a run of no characters at every
 // offset, from which Orca 43 builds the selected text one character short:
 // on Tab into "10", all selected, it speaks "10 selected", then "1 selected".
-// ScreenReaderE2ETest.TabIntoASelectedField... fails without it.
+// ScreenReaderScaleE2ETest.AFieldTakingTheFocusIsReadWithItsWholeTextSelected
+// fails without it.
 class EditAccessible : public LayerAccessible,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface {

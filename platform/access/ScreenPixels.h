@@ -17,8 +17,9 @@ namespace platform {
 // goes to half or two thirds of the control's place. The layer's accessibles
 // speak screen pixels instead, the X server's own. Only on X11: Wayland has no
 // global positions to report. No Qt release is known here to change it, so no
-// version bounds it; ScreenReaderE2ETest's extents cases at 1.5 and 2 fail
-// without it.
+// version bounds it; without it
+// ScreenReaderScaleE2ETest.ExtentsAreWhereTheScreenShowsEachControl fails at
+// 1.5 and 2.
 
 // `rect`, in `widget`'s coordinates, on the screen in screen pixels.
 QRect ScreenRect(const QWidget* widget, const QRect& rect);
