@@ -7,7 +7,8 @@ namespace platform {
 
 TEdit::TEdit(QWidget* parent) : TControl(parent)
 {
-    // Qt's default limit is 32767 characters.
+    // Qt's default limit is 32767 characters (Qt 6.4.2, as ever);
+    // ControlsTest.EditTakesAHundredThousandCharacters fails without this.
     setMaxLength(std::numeric_limits<int>::max());
 }
 
