@@ -1,9 +1,12 @@
 # SPDX-License-Identifier: MIT
 # Builds the runtime, the fern model, their unit tests and the fern digest of
-# SOURCE_DIR for ARCHITECTURE (Debian's name; TRIPLET is GNU's) with the cross
-# compiler CROSS_CXX, runs them under QEMU, and holds the digest against the
-# one NATIVE_DIGEST prints. HOST_MULTIARCH is the host's library folder, where
-# Qt's build tools are found. Everything lives in WORK_DIR.
+# SOURCE_DIR for ARCHITECTURE (Debian's name; TRIPLET is its multiarch folder)
+# with the cross compiler CROSS_CXX (whose own C and C++ runtimes live under
+# /usr/COMPILER_TRIPLET), runs them under QEMU, or straight on the host's
+# kernel through the cross runtime's dynamic loader where QEMU is empty, and
+# holds the digest against the one NATIVE_DIGEST prints. HOST_MULTIARCH is the
+# host's library folder, where Qt's build tools are found. Everything lives in
+# WORK_DIR.
 #
 # The target's libraries come as Debian packages, fetched by apt-get download
 # through a private apt state (so the host's own lists and packages are left
@@ -71,10 +74,21 @@ if(NOT have STREQUAL wanted)
   file(WRITE "${stamp}" "${wanted}")
 endif()
 
-# Where the programs find the target's libraries under qemu: the cross
-# compiler's own C and C++ runtimes, then the unpacked packages.
+# Where the programs find the target's libraries: the cross compiler's own C
+# and C++ runtimes, then the unpacked packages. The host's kernel runs an
+# i386 program itself, but through the loader that came with the cross
+# runtime, so that the host needs no i386 libraries of its own.
 set(library_path "${sysroot}/usr/lib/${TRIPLET}:${sysroot}/lib/${TRIPLET}")
-set(emulator "${QEMU}" -L /usr/${TRIPLET} -E LD_LIBRARY_PATH=${library_path})
+if(QEMU)
+  set(emulator "${QEMU}" -L /usr/${COMPILER_TRIPLET} -E LD_LIBRARY_PATH=${library_path})
+else()
+  file(GLOB loader "/usr/${COMPILER_TRIPLET}/lib/ld-linux*.so.*")
+  list(LENGTH loader loaders)
+  if(NOT loaders EQUAL 1)
+    message(FATAL_ERROR "not one dynamic loader in /usr/${COMPILER_TRIPLET}/lib: ${loader}")
+  endif()
+  set(emulator "${loader}" --library-path /usr/${COMPILER_TRIPLET}/lib:${library_path})
+endif()
 
 # A build tree configured with another toolchain starts afresh: the cache
 # keeps what that toolchain found.
@@ -83,6 +97,9 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${ARCHITECTURE})
 set(CMAKE_CXX_COMPILER ${CROSS_CXX})
 set(CMAKE_FIND_ROOT_PATH ${sysroot})
+# Where the packages keep their libraries and CMake files; i386's cross
+# compiler is named for i686, which CMake would not take for the folder.
+set(CMAKE_LIBRARY_ARCHITECTURE ${TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
