@@ -202,6 +202,17 @@ TEST_F(ExtractedDebTest, IconsComeInEverySizeAndTheSmallOneIsTheWindowIcon)
         << "the 32 x 32 icon is the window icon, pixel for pixel";
 }
 
+// An installed program finds the system's libraries where the system keeps
+// them; a RUNPATH (or the older RPATH) would send the loader elsewhere first.
+TEST_F(ExtractedDebTest, ProgramCarriesNoRunpath)
+{
+    const auto result = RunTool({"readelf", "--dynamic", (root_ / kProgram).string()});
+    ASSERT_EQ(result.status, 0) << result.output;
+    ASSERT_NE(result.output.find("(NEEDED)"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("(RUNPATH)"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("(RPATH)"), std::string::npos) << result.output;
+}
+
 // The first line of a gzipped text file.
 std::string FirstLineOfGzipped(const fs::path& path)
 {
