@@ -113,6 +113,13 @@ QString LabelAccessible::text(QAccessible::Text t) const
     return LayerAccessible::text(t);
 }
 
+QAccessible::State LabelAccessible::state() const
+{
+    QAccessible::State state = LayerAccessible::state();
+    state.readOnly = true;
+    return state;
+}
+
 EditAccessible::EditAccessible(QLineEdit* edit) : LayerAccessible(edit, QAccessible::EditableText)
 {
 }

@@ -42,6 +42,7 @@ public:
     explicit LabelAccessible(QWidget* label);
 
     QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
 };
 
 // An edit field, as a screen reader reads it at any moment: the text as it
