@@ -18,6 +18,9 @@ namespace platform {
 namespace {
 
 constexpr QChar kShownNul(0x2400);
+// Qt 6.4.2's QWidgetLineControl::rectForPos reports the cursor's rectangle
+// this much left of the cursor itself, to repaint around it.
+constexpr int kCursorRectangleLead = 5;
 
 // Qt's own accessibles drop a caption's mnemonic marks.
 QString WithoutMnemonics(QString caption)
@@ -231,7 +234,7 @@ QRect EditAccessible::characterRect(int offset) const
     const QFontMetrics metrics(edit()->font());
     const QRect cursor = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const int cursorAdvance = metrics.horizontalAdvance(text.left(edit()->cursorPosition()));
-    const int left = cursor.x() - cursorAdvance + metrics.horizontalAdvance(text.left(offset));
+    const int left = cursor.x() + kCursorRectangleLead - cursorAdvance + metrics.horizontalAdvance(text.left(offset));
     const int width = metrics.horizontalAdvance(text.mid(offset, 1));
     return ScreenRect(edit(), QRect(left, cursor.y(), width, cursor.height()));
 }

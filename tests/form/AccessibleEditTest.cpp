@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +70,33 @@ TEST(AccessibleEditTest, WithNothingSelectedTheSelectionIsNone)
     const Read read = ReadField(edit);
     EXPECT_EQ(read.selectionStart, -1);
     EXPECT_EQ(read.selectionEnd, -1);
+}
+
+// Where each character stands, as a screen reader's review of a field by
+// mouse or braille finds it: inside the field, one after another, and found
+// again at its own centre.
+TEST(AccessibleEditTest, EachCharacterStandsInsideTheFieldAndIsFoundAtItsCentre)
+{
+    QWidget window;
+    window.resize(200, 60);
+    auto* edit = new platform::TEdit(&window);
+    edit->setGeometry(20, 10, 120, 21);
+    edit->SetText(QStringLiteral("-0.04"));
+    window.show();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+    ASSERT_NE(accessible, nullptr);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    ASSERT_NE(text, nullptr);
+    const QRect field = accessible->rect();
+    int previousRight = field.left();
+    for (int offset = 0; offset < text->characterCount(); ++offset) {
+        SCOPED_TRACE(offset);
+        const QRect character = text->characterRect(offset);
+        EXPECT_TRUE(field.contains(character)) << "outside the field";
+        EXPECT_GE(character.left(), previousRight) << "before the character ahead of it";
+        previousRight = character.right();
+        EXPECT_EQ(text->offsetAtPoint(character.center()), offset);
+    }
 }
 
 }  // namespace
