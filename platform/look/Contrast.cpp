@@ -32,7 +32,6 @@ QColor FusionOutline(const QColor& window)
     return window.darker(kFusionOutlineDarkness);
 }
 
-
 // The window colour to hand Fusion so that the outline it derives reaches
 // the boundary contrast on `palette`'s window; none where its own does.
 std::optional<QColor> OutlineSource(const QPalette& palette)
