@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/dispatch/ErrorBox.h"
 
-#include "platform/core/DescriptorReserve.h"
 #include "platform/dispatch/ErrorBoxText.h"
 
 #include <QApplication>
@@ -238,9 +237,6 @@ private:
 
 void ShowErrorBox(const QString& title, const QString& text, TextSpan quoted)
 {
-    // The box must show even when a failure came from running out of
-    // descriptors.
-    const DescriptorReserveFreed freed;
     // The box may go with its parent while its event loop runs.
     QPointer<ErrorBox> box = new ErrorBox(title, BoxText{text, quoted}, QApplication::activeWindow());
     box->exec();
