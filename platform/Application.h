@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/core/Random.h"
+#include "platform/dispatch/Dispatch.h"
+
 #include <QPointer>
 #include <memory>
 
@@ -39,6 +42,10 @@ private:
     // Made before Qt and done once the main window is shown.
     std::unique_ptr<ToolkitStart> start_;
     std::unique_ptr<QApplication> qtApp_;
+    // The handlers running and the prologues before each, for every Dispatch.
+    HandlerStack handlers_;
+    // The generator behind RandomReal, RandomInt and Randomize.
+    ProgramRandom random_;
     // Destroyed when the event loop ends, or with the application at the latest.
     QPointer<TForm> mainForm_;
 };

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Application.h"
+#include "platform/core/Random.h"
+#include "platform/dispatch/Dispatch.h"
 
 #include <QApplication>
 #include <QString>
@@ -38,6 +40,9 @@ int main(int argc, char** argv)
     previousHandler = qInstallMessageHandler(DropOffscreenNoise);
     QApplication app(argc, argv);
     platform::ConfigureToolkit();
+    // What the application object makes for the program.
+    const platform::HandlerStack handlers;
+    const platform::ProgramRandom random;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
