@@ -90,6 +90,8 @@ void TTimer::arm()
     if (fd < 0)
         refuse();
     // A periodic timer keeps the grid of the interval however late a tick is.
+    // Qt's own timers (seen on Qt 6.4.2) count the next interval from the
+    // late tick instead; a timer restarted so fails TimerTest.LateTicksMergeIntoOne.
     itimerspec period{};
     period.it_value = toTimespec(interval_);
     period.it_interval = period.it_value;
@@ -125,7 +127,9 @@ void TTimer::disarm()
 // enabled from tick to tick. The tick itself waits for the end of the pass,
 // when the sources that were ready with it have been served, and then lets
 // the events already posted go first: it has the lowest priority, and input
-// waiting may still stop the timer. Any number of expirations before then,
+// waiting may still stop the timer. Qt's event loop (seen on Qt 6.4.2, its
+// GLib dispatcher) may serve the descriptor before events posted ahead of it:
+// without the call, TimerTest.ClickThatDisablesTheTimerEndsTheTicks fails. Any number of expirations before then,
 // or while OnTimer runs, is one tick. A tick never starts inside a handler,
 // its own or another's: one that runs an event loop (a posted event's, let go
 // first here, included) gets the tick once it has returned.

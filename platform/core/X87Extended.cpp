@@ -30,6 +30,9 @@ namespace {
 // initialiser or main computes anything, the word is set to what the exact
 // arithmetic needs: 64-bit significands, to nearest, every exception masked.
 // It lives in this file because every user of the x87 arithmetic links it.
+// Without it, X87PrecisionE2ETest.ManualWalkIsExactWhateverPrecisionTheProgramInherits
+// (the program started with a 53-bit word) fails. A property of the x87 and of
+// how processes start, so no toolkit version bounds it.
 __attribute__((constructor(101))) void useExactX87Arithmetic()
 {
     std::fesetround(FE_TONEAREST);
