@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/access/AccessibleRoles.h"
+#include "platform/core/Random.h"
+#include "platform/dispatch/Dispatch.h"
+
 #include <QPointer>
 #include <memory>
 
@@ -8,7 +12,6 @@ class QApplication;
 
 namespace platform {
 
-class AccessibleRoles;
 class TForm;
 class ToolkitStart;
 
@@ -40,7 +43,12 @@ private:
     // Made before Qt and done once the main window is shown.
     std::unique_ptr<ToolkitStart> start_;
     std::unique_ptr<QApplication> qtApp_;
-    std::unique_ptr<AccessibleRoles> accessibleRoles_;  // Qt's accessible factory for the layer's widgets
+    // The handlers running and the prologues before each, for every Dispatch.
+    HandlerStack handlers_;
+    // The generator behind RandomReal, RandomInt and Randomize.
+    ProgramRandom random_;
+    // Qt's accessible factory for the layer's widgets.
+    AccessibleRoles accessibleRoles_;
     // Destroyed when the event loop ends, or with the application at the latest.
     QPointer<TForm> mainForm_;
 };
