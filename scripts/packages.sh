@@ -41,7 +41,7 @@ TEST_PACKAGES=(
   appstream             # appstreamcli, for the AppStream metadata
   dpkg-dev              # dpkg-buildpackage, which builds the source and binary packages
   debhelper             # dh, which debian/rules builds them with
-  python3-xlib          # the autopkgtest's clicks and screenshots, and the desktop benchmark's clicks and damage reports
+  python3-xlib          # the autopkgtest's clicks and screenshots, the desktop benchmark's clicks and damage reports, the end-to-end tests' clipboard
   dbus                  # dbus-daemon and dbus-send: the accessibility tests' private session bus
   at-spi2-core          # at-spi-bus-launcher and the registry: the bus a screen reader uses
   python3-pyatspi       # the screen reader's side of it, driven from the system's Python
@@ -53,11 +53,13 @@ TEST_PACKAGES=(
 )
 
 # For the cross-CPU tests (./test --all), on top of the above: the runtime and
-# the fern model built for arm64 and s390x and run there under qemu-user, with
-# those CPUs' libraries unpacked from the archive into the build tree.
+# the fern model built for arm64, armhf, i386, ppc64el and s390x and run there
+# under qemu-user (i386 on the host's own kernel), with those CPUs' libraries
+# unpacked from the archive into the build tree.
 # shellcheck disable=SC2034  # read by the scripts that source this one
 CROSS_PACKAGES=(
-  g++-aarch64-linux-gnu g++-s390x-linux-gnu
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu
+  g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
   qemu-user
 )
 
