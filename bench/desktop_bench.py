@@ -786,11 +786,12 @@ class DelayingRelay:
 
 def last_drawn(watch, quiet):
     """The arrival times of the rectangles drawn into the watched window,
-    the text cursor's blinks left out, until `quiet` seconds pass without one."""
+    the text cursor's blinks left out, from the first of them until `quiet`
+    seconds pass without one."""
     arrivals = []
     last = time.monotonic()
     deadline = last + TIMEOUT
-    while time.monotonic() - last < quiet:
+    while not arrivals or time.monotonic() - last < quiet:
         if time.monotonic() > deadline:
             raise RuntimeError(f"timed out after {TIMEOUT} s waiting for the typed text to be drawn")
         select.select([watch.display], [], [], quiet)
@@ -801,8 +802,6 @@ def last_drawn(watch, quiet):
             if event.type == watch.damage_notify and event.damage == watch.damage and not blink:
                 last = time.monotonic()
                 arrivals.append(last)
-    if not arrivals:
-        raise RuntimeError("nothing was drawn for the typed keys")
     return arrivals
 
 
@@ -841,6 +840,8 @@ def type_into_timer_field(desktop, command, display):
         xtest.fake_input(watch.display, X.ButtonRelease, 1)
         watch.display.sync()
         watch.burst("the click into the timer field to be drawn", expect_one=True)
+        # Whatever the start left to do over a slow connection is done by then.
+        time.sleep(TYPING_QUIET)
         before = field_pixels(watch, TIMER_FIELD)
         codes = [watch.display.keysym_to_keycode(ord(c)) for c in TYPED]
         started = time.monotonic()

@@ -94,8 +94,11 @@ void OuterSizeKeeper::fit()
     const QRect available = screen == nullptr ? QRect() : screen->availableGeometry();
     // A window larger than the screen is nobody's choice: xfwm4 4.18 restores
     // a window it maximised at the start to the size first asked for, larger
-    // than a 640 x 480 screen.
-    const bool overflows = !available.isEmpty() && !Within(frame.size(), available.size());
+    // than a 640 x 480 screen (SmallScreenE2ETest's xfwm4 rows fail without
+    // this). The client area alone is held against the screen: while openbox
+    // 3.6 restores a maximised window, the frame's new margins come before
+    // the client's new size, and the two together overflow for a moment.
+    const bool overflows = !available.isEmpty() && !Within(window_->size(), available.size());
     if (!overflows && (!ours || (fitted_ && margins == margins_)))
         return;
     fitted_ = true;

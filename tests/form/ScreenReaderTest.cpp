@@ -158,7 +158,7 @@ TEST_F(ScreenReaderTest, EachStepOfAWalkIsAnnouncedWithWhatThePanelShows)
         {"Start", Step::Start, &TForm1::Button1, &TForm1::Button3},
         {"Transform", Step::Transform, &TForm1::Button3, &TForm1::Button3},
         {"Transform again", Step::Transform, &TForm1::Button3, &TForm1::Button3},
-        {"Enough", Step::Enough, &TForm1::Button2, &TForm1::Button1},
+        {"Enough", Step::Enough, &TForm1::Button2, &TForm1::Button2},
     };
     std::size_t count = 0;
     for (const auto& step : steps) {
