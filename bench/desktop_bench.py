@@ -876,6 +876,9 @@ def typing(arguments):
         print("# FIGURE LOAD INTERVAL_MS MIN MEDIAN MAX")
         for name, display in (("typing_delayed_x_vs_plain", relay.display),
                               ("typing_local_x_vs_plain", desktop.env["DISPLAY"])):
+            # The first client to type on a fresh server waits for the server
+            # to build its keyboard map; that run is not counted.
+            type_into_timer_field(desktop, [arguments.plain], display)
             ratios = []
             for repeat in range(arguments.repeats):
                 times = {}
