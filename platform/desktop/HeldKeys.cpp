@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include <xcb/xcb.h>
 // libxcb 1.15's XKB header names a field `explicit`, a C++ keyword; Qt's own
@@ -21,6 +22,8 @@ namespace platform {
 namespace {
 
 constexpr int kBitsPerByte = 8;
+// What a busy server may add to its repeat timing, on top of half of it.
+constexpr quint64 kRepeatSlackMs = 50;
 
 // A key by its place on the keyboard where the window system gives one,
 // since that is what stays the same from press to release.
@@ -53,6 +56,18 @@ bool SetRepeatsArePresses(xcb_connection_t* connection, bool on)
     return set;
 }
 
+// The server's repeat delay and interval of the core keyboard, in ms.
+std::optional<std::pair<quint64, quint64>> RepeatTiming(xcb_connection_t* connection)
+{
+    xcb_xkb_get_controls_reply_t* reply =
+        xcb_xkb_get_controls_reply(connection, xcb_xkb_get_controls(connection, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+    if (reply == nullptr)
+        return std::nullopt;
+    const std::pair<quint64, quint64> timing{reply->repeatDelay, reply->repeatInterval};
+    std::free(reply);
+    return timing;
+}
+
 // Whether the X server has `keycode` down now; empty off X11.
 std::optional<bool> IsDownOnTheServer(std::uint32_t keycode)
 {
@@ -72,8 +87,13 @@ std::optional<bool> IsDownOnTheServer(std::uint32_t keycode)
 
 HeldKeys::HeldKeys(QCoreApplication* application) : application_(application)
 {
-    if (xcb_connection_t* connection = XConnection())
+    if (xcb_connection_t* connection = XConnection()) {
         repeatsArePresses_ = SetRepeatsArePresses(connection, true);
+        if (const auto timing = RepeatTiming(connection)) {
+            repeatDelay_ = timing->first;
+            repeatInterval_ = timing->second;
+        }
+    }
     application->installEventFilter(this);
 }
 
@@ -110,10 +130,21 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
 bool HeldKeys::pressed(QObject* window, QKeyEvent* press)
 {
     const QWidget* modal = QApplication::activeModalWidget();
-    const auto [held, first] = held_.try_emplace(KeyOf(*press), Held{modal});
+    const auto [held, first] = held_.try_emplace(KeyOf(*press), Held{modal, press->timestamp(), false});
     if (first)
         return false;
-    if (held->second.modal != modal)
+    Held& key = held->second;
+    // A server that tells its timing repeats a held key on time; a press that
+    // comes later is a new one, whose release before it was never heard of.
+    const quint64 due = key.repeating ? repeatInterval_ : repeatDelay_;
+    const quint64 gap = press->timestamp() - key.pressedAt;
+    if (repeatsArePresses_ && due > 0 && !press->isAutoRepeat() && gap > due + due / 2 + kRepeatSlackMs) {
+        key = Held{modal, press->timestamp(), false};
+        return false;
+    }
+    key.pressedAt = press->timestamp();
+    key.repeating = true;
+    if (key.modal != modal)
         return true;
     return press->isAutoRepeat() ? false : deliverAsRepeat(window, press);
 }

@@ -23,9 +23,12 @@ namespace platform {
 // clicks again and again). So this object asks the server, through XKB's
 // detectable auto-repeat, to send a held key's repeats as presses only, and
 // flags a press of a key that is already down as the repeat it is; a button
-// then clicks once however long Return is held. Where the server refuses that
-// flag it asks the server, on the release of a key it saw pressed, whether
-// the key is still down.
+// then clicks once however long Return is held. A press counts as a repeat
+// only if it comes within the server's own repeat delay, or interval, of the
+// key's press before it: a release that never reached the application (the
+// focus gone to the root window as a box closed) leaves no key held for good.
+// Where the server refuses that flag it asks the server, on the release of a
+// key it saw pressed, whether the key is still down.
 //
 // A key pressed before a modal box opened does nothing in it, neither its
 // repeats nor its release: Return held on Auto with a bad interval would
@@ -52,6 +55,9 @@ private:
         // The modal box open at its press, compared only, never followed: it
         // may be gone.
         const QWidget* modal;
+        // The server's time of its latest press, and whether that was a repeat.
+        quint64 pressedAt;
+        bool repeating;
     };
 
     // Delivers a copy of `event` flagged as a repeat in its place.
@@ -63,6 +69,10 @@ private:
     std::map<std::uint64_t, Held> held_;
     // Whether the X server sends a held key's repeats as presses only.
     bool repeatsArePresses_ = false;
+    // The server's delay before a held key repeats and the time between its
+    // repeats, in milliseconds; 0 where the server does not tell them.
+    quint64 repeatDelay_ = 0;
+    quint64 repeatInterval_ = 0;
     const QKeyEvent* redelivered_ = nullptr;
 };
 
