@@ -19,9 +19,15 @@ constexpr const char* kNoPlatformStarted = "no Qt platform plugin could be initi
 // Qt 6.4.2's xcb plugin when the server goes: its event reader says this and
 // calls exit(1), and its Xlib I/O error handler says it and hands over to
 // libX11's default (_XDefaultIOError, libX11 1.8.4), which writes its own
-// "XIO: fatal IO error" lines before it exits. The line must come first, so
-// it is said here. StartupDisplayLossTest gives two or more lines without it.
+// two "XIO: fatal IO error" lines and exits. While Qt starts, the no-display
+// line is said instead; afterwards Qt's line goes out and the process ends
+// with it. EarlyDisplayLossTest gives two or three lines without it.
 constexpr const char* kX11ConnectionBroke = "The X11 connection broke";
+
+bool SaysX11ConnectionBroke(QtMsgType type, const QString& text)
+{
+    return type == QtWarningMsg && text.startsWith(QLatin1String(kX11ConnectionBroke));
+}
 
 QByteArray Copy(const char* text)
 {
@@ -61,13 +67,14 @@ HeldStartupMessages::~HeldStartupMessages()
 {
     Release();
     const std::lock_guard lock(mutex_);
+    qInstallMessageHandler(previousHandler_);
     if (active_ == this)
         active_ = nullptr;
 }
 
 bool HeldStartupMessages::EndFailedStart(QtMsgType type, const QString& text) const
 {
-    if (type == QtWarningMsg && text.startsWith(QLatin1String(kX11ConnectionBroke)))
+    if (SaysX11ConnectionBroke(type, text))
         noDisplay_.Exit();
     if (type != QtFatalMsg)
         return true;
@@ -85,6 +92,7 @@ void HeldStartupMessages::Hold(QtMsgType type, const QMessageLogContext& context
 {
     QtMessageHandler forward = nullptr;
     HeldStartupMessages* failed = nullptr;
+    bool lost = false;
     {
         const std::lock_guard lock(mutex_);
         HeldStartupMessages* holder = active_;
@@ -97,6 +105,7 @@ void HeldStartupMessages::Hold(QtMsgType type, const QMessageLogContext& context
             failed = holder;
         }
         forward = holder != nullptr ? holder->previousHandler_ : nullptr;
+        lost = holder != nullptr && SaysX11ConnectionBroke(type, text);
     }
     // A fatal message of another kind: what Qt said before it, then it.
     if (failed != nullptr)
@@ -104,6 +113,8 @@ void HeldStartupMessages::Hold(QtMsgType type, const QMessageLogContext& context
     // Released meanwhile on another thread.
     if (forward != nullptr)
         forward(type, context, text);
+    if (lost)
+        std::exit(kNoDisplayStatus);
 }
 
 void HeldStartupMessages::ReleaseAtExit()
@@ -128,7 +139,6 @@ void HeldStartupMessages::Release()
         holding_ = false;
         messages.swap(held_);
         handler = previousHandler_;
-        qInstallMessageHandler(previousHandler_);
     }
     for (const HeldMessage& message : messages) {
         if (message.raw) {

@@ -25,8 +25,9 @@ class NoDisplayLine;
 //   connection broke): the NoDisplayLine;
 // - any other fatal message: Qt's own words, after what it said before.
 // Otherwise the held messages go out, in order, to the handler that was in
-// place, which takes the later ones too: when it is destroyed, or when the
-// process exits, whichever comes first. One at a time.
+// place, which takes the later ones too: at Release, or when the process
+// exits, whichever comes first. After that, Qt's word that the X connection
+// broke still ends the process at once, with that line alone. One at a time.
 class HeldStartupMessages {
 public:
     HeldStartupMessages(const NoDisplayLine& noDisplay, std::string programName, PlatformRequest request);
@@ -37,6 +38,9 @@ public:
     // Text that a library would write straight to standard error: held back
     // with the toolkit's messages while they are, written at once otherwise.
     static void HoldOrWrite(std::string text);
+
+    // Stops holding: what was held goes out.
+    void Release();
 
 private:
     // A message with its own copy of the context's strings, which need not
@@ -57,7 +61,6 @@ private:
     // Under the lock: ends the process where the message says the start
     // failed; false for a fatal message that is none of the start's.
     bool EndFailedStart(QtMsgType type, const QString& text) const;
-    void Release();
 
     const NoDisplayLine& noDisplay_;
     std::string programName_;

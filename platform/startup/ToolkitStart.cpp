@@ -44,7 +44,8 @@ ToolkitStart::ToolkitStart(int argc, char** argv)
 
 ToolkitStart::~ToolkitStart()
 {
-    Finish();
+    serverLoss_.reset();
+    messages_.reset();
     ::sigaction(SIGPIPE, &previousPipeAction_, nullptr);
 }
 
@@ -58,7 +59,7 @@ void ToolkitStart::PlatformUp()
 void ToolkitStart::Finish()
 {
     PlatformUp();
-    messages_.reset();
+    messages_->Release();
 }
 
 }  // namespace platform

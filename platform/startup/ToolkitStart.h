@@ -16,7 +16,7 @@ namespace platform {
 // would leave no window, a session bus that would not answer. Then, until
 // Finish, a start that fails ends in one line and exit status 1 instead of
 // Qt's plugin report and a core dump. From construction to destruction,
-// SIGPIPE is ignored.
+// SIGPIPE is ignored, and the loss of the X connection is one line.
 class ToolkitStart {
 public:
     ToolkitStart(int argc, char** argv);
@@ -29,7 +29,7 @@ public:
     // it is closed before the program opens descriptors of its own.
     void PlatformUp();
     // The window is shown: what Qt said meanwhile goes out, and failures
-    // are Qt's own again.
+    // but the X connection's loss are Qt's own again.
     void Finish();
 
 private:

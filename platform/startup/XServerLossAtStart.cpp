@@ -4,8 +4,10 @@
 #include "platform/startup/NoDisplay.h"
 #include "platform/startup/RequestedPlatform.h"
 
+#include <dlfcn.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -26,6 +28,8 @@ constexpr int kMaxReads = 64;
 // The X protocol's GetInputFocus: a request of one four-byte unit with a
 // reply, in the connection's byte order, which xcb sets to the machine's.
 constexpr std::uint8_t kGetInputFocus = 43;
+// The X library Qt's X11 platform loads, by its soname.
+constexpr const char* kXlib = "libX11.so.6";
 
 enum class Read { Closed, Data, Nothing };
 
@@ -93,6 +97,13 @@ void XServerLossAtStart::OnFault(int, siginfo_t* info, void*)
     errno = savedErrno;
 }
 
+int XServerLossAtStart::OnIoError(void*)
+{
+    if (active_ != nullptr)
+        active_->noDisplay_.Exit();
+    ::_exit(kNoDisplayStatus);
+}
+
 XServerLossAtStart::XServerLossAtStart(int argc, char** argv, const NoDisplayLine& noDisplay)
     : noDisplay_(noDisplay)
 {
@@ -113,6 +124,11 @@ XServerLossAtStart::XServerLossAtStart(int argc, char** argv, const NoDisplayLin
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGSEGV, &action, &previousAction_);
+    // Kept loaded: Qt's platform plugin uses the same library.
+    if (void* xlib = ::dlopen(kXlib, RTLD_NOW | RTLD_GLOBAL))
+        setIoErrorHandler_ = reinterpret_cast<SetIoErrorHandler>(::dlsym(xlib, "XSetIOErrorHandler"));
+    if (setIoErrorHandler_ != nullptr)
+        previousIoErrorHandler_ = setIoErrorHandler_(OnIoError);
 }
 
 void XServerLossAtStart::ExitIfServerGone()
@@ -129,6 +145,12 @@ XServerLossAtStart::~XServerLossAtStart()
     ::sigaction(SIGSEGV, nullptr, &current);
     if (current.sa_sigaction == OnFault)
         ::sigaction(SIGSEGV, &previousAction_, nullptr);
+    // Qt has put its own in place by now, unless it never opened its display.
+    if (setIoErrorHandler_ != nullptr) {
+        const IoErrorHandler current = setIoErrorHandler_(previousIoErrorHandler_);
+        if (current != OnIoError)
+            setIoErrorHandler_(current);
+    }
     active_ = nullptr;
     xcb_disconnect(probe_);
     probe_ = nullptr;

@@ -16,7 +16,13 @@ class NoDisplayLine;
 // server gone ends the program as a display that could not be opened does.
 // A fault with the server there, and a SIGSEGV sent by kill(), go at once to
 // the handler that was in place before. StartupDisplayLossTest ends by
-// signal without it. Does nothing on other platforms. One at a time.
+// signal without it.
+// libX11 1.8.4, whose I/O error handler is the process's, not a display's,
+// writes its "XIO: fatal IO error" lines and exits when the connection
+// breaks inside XOpenDisplay, before Qt has put its own handler in place:
+// until then, a handler of ours ends with the no-display line instead
+// (StartupDisplayLossTest's early kills give two lines without it).
+// Does nothing on other platforms. One at a time.
 class XServerLossAtStart {
 public:
     XServerLossAtStart(int argc, char** argv, const NoDisplayLine& noDisplay);
@@ -30,7 +36,11 @@ public:
     void ExitIfServerGone();
 
 private:
+    using IoErrorHandler = int (*)(void* display);
+    using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler handler);
+
     static void OnFault(int signal, siginfo_t* info, void* context);
+    static int OnIoError(void* display);
     // Whether the server has closed our connection. With `ask`, a server
     // that has not is asked for a reply and given up to a second for it or
     // for the close. Only calls that are safe in a signal handler.
@@ -40,6 +50,8 @@ private:
     xcb_connection_t* probe_ = nullptr;
     int probeFd_ = -1;
     struct sigaction previousAction_ {};
+    SetIoErrorHandler setIoErrorHandler_ = nullptr;
+    IoErrorHandler previousIoErrorHandler_ = nullptr;
 
     // The one in place, for the signal handler.
     static XServerLossAtStart* active_;
