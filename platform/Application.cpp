@@ -74,10 +74,12 @@ int Application::Run()
     // included, may need a descriptor of its own.
     FreeDescriptorReserve();
     delete mainForm_.data();
-    // Qt's Wayland platform can wait for ever at teardown on its event
-    // thread, which waits in turn for a read the main thread never makes; the
-    // window is gone, so the process ends here and leaves the toolkit
-    // standing. What runs at exit, the sanitizers' checks included, still runs.
+    // Qt 6.4.2's Wayland platform (qt6-wayland 6.4.2) can wait for ever at
+    // teardown on its event thread, which waits in turn for a read the main
+    // thread never makes; the window is gone, so the process ends here and
+    // leaves the toolkit standing. What runs at exit, the sanitizers' checks
+    // included, still runs. DecoratingCompositorE2ETest (under sway 1.7)
+    // finds the program still running after its window closed without it.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         std::exit(0);
     return 0;

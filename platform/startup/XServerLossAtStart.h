@@ -9,14 +9,16 @@ namespace platform {
 
 class NoDisplayLine;
 
-// Qt 6.4.2's X11 platform, when the server goes away while it starts, can
-// read a reply that never came through a null pointer (xcb 1.15 hands it
-// none). For that time this holds a connection of its own to the same
+// Qt 6.4.2's X11 platform, when the server goes away while it starts, reads
+// replies that never came through null pointers (xcb 1.15 hands it none):
+// QXcbScreen::updateColorSpaceAndEdid and QXcbScreen::setMonitor fault, and
+// StartupDisplayLossTest ends by SIGSEGV in a few of its 48 runs without
+// this. For that time this holds a connection of its own to the same
 // server and the SIGSEGV handler: a fault while that connection shows the
 // server gone ends the program as a display that could not be opened does.
-// A fault with the server there, and a SIGSEGV sent by kill(), go at once to
-// the handler that was in place before. StartupDisplayLossTest ends by
-// signal without it.
+// A fault with the server there costs one round trip on that connection
+// before it goes on to the handler that was in place before; a SIGSEGV sent
+// by kill() goes on to it at once.
 // libX11 1.8.4, whose I/O error handler is the process's, not a display's,
 // writes its "XIO: fatal IO error" lines and exits when the connection
 // breaks inside XOpenDisplay, before Qt has put its own handler in place:
