@@ -78,8 +78,9 @@ int Application::Run()
     // teardown on its event thread, which waits in turn for a read the main
     // thread never makes; the window is gone, so the process ends here and
     // leaves the toolkit standing. What runs at exit, the sanitizers' checks
-    // included, still runs. DecoratingCompositorE2ETest (sway 1.7) is the
-    // test that closes the window on Wayland and waits for the end.
+    // included, still runs. Without it DecoratingCompositorE2ETest (sway
+    // 1.7) finds the program still running after sway closed its window, in
+    // one or two runs of a few.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         std::exit(0);
     return 0;
