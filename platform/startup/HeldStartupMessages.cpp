@@ -55,7 +55,7 @@ HeldStartupMessages::HeldStartupMessages(const NoDisplayLine& noDisplay, std::st
     : noDisplay_(noDisplay), programName_(std::move(programName)), request_(std::move(request))
 {
     // The toolkit may end the process itself while it starts; what it said
-    // then still goes out. atexit takes no handler back, so it is registered once.
+    // then still goes out. atexit takes no handler back: registered once.
     static const bool releasedAtExit = std::atexit(ReleaseAtExit) == 0;
     (void)releasedAtExit;
     const std::lock_guard lock(mutex_);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -309,31 +310,44 @@ INSTANTIATE_TEST_SUITE_P(
                       PerScreen("SecondScreenHuge", "1;1e308")),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Whether the process runs `program` now, past its exec.
+bool Executes(pid_t pid, const std::filesystem::path& program)
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) == program;
+}
+
 // A SIGSEGV sent while the program starts is no fault of the X server's
 // loss: the program ends by it, wherever in the start it comes, and does
 // not go on as if nothing had been sent.
 TEST(SentSegvTest, EndsTheStartingProgram)
 {
-    constexpr int kRuns = 12;
+    constexpr int kRuns = 20;
     constexpr int kSegvStatus = 128 + SIGSEGV;
     XSession session;
+    const std::filesystem::path programPath = std::filesystem::canonical(kProgramPath);
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
-    // The start, from exec to the window, is a few hundred milliseconds
-    // here under the sanitizers.
-    std::uniform_int_distribution<int> moment(0, 400);
+    // The start, from exec to the window, takes about 70 ms here under the
+    // sanitizers, longer on a slower machine.
+    std::uniform_int_distribution<int> moment(0, 80);
     SCOPED_TRACE("seed " + std::to_string(seed));
     for (int run = 0; run < kRuns; ++run) {
         const auto delay = std::chrono::milliseconds(moment(random));
         SCOPED_TRACE("run " + std::to_string(run) + ", SIGSEGV after " + std::to_string(delay.count()) + " ms");
-        ProgramRun program(session.clientEnvironment({{"LANG", "C.UTF-8"}}), "run" + std::to_string(run));
+        // The address sanitizer's report of an asynchronous SIGSEGV can hang
+        // on a lock that another thread holds; the signal's own end is what
+        // is looked at here.
+        Environment environment = session.clientEnvironment({{"LANG", "C.UTF-8"}});
+        environment["ASAN_OPTIONS"] = environment["ASAN_OPTIONS"] + ":handle_segv=0";
+        ProgramRun program(environment, "run" + std::to_string(run));
+        // From its exec on: before it, the signal would hit this test's fork.
+        WaitFor("the program's exec", [&] { return Executes(program.pid(), programPath); }, kEndTimeout, 1ms);
         std::this_thread::sleep_for(delay);
         ::kill(program.pid(), SIGSEGV);
         const int status = program.waitForEnd("the program to end after a SIGSEGV", kEndTimeout);
         const std::string errors = program.errorOutput();
-        // The sanitizers report the signal and exit with status 1 themselves.
-        EXPECT_TRUE(status == kSegvStatus || errors.find("SEGV") != std::string::npos)
-            << "status " << status << ":\n" << errors;
+        EXPECT_EQ(status, kSegvStatus) << errors;
         EXPECT_EQ(errors.find(kNoDisplayText), std::string::npos) << errors;
         if (HasFailure())
             return;
