@@ -318,6 +318,8 @@ class DamageWatch:
         # The event's class is a copy made for this connection: known by its code.
         self.damage_notify = self.display.extension_event.DamageNotify
         self.damage = None
+        # The server's time of the count's last repaint, in milliseconds.
+        self.last_count_repaint = None
 
     def close(self):
         self.display.close()
@@ -403,9 +405,8 @@ class DamageWatch:
         """Sets the interval and starts automatic mode, as a user does."""
         self.type_into(INTERVAL_FIELD, str(interval))
         self.point_at(AUTO_BUTTON, "Auto")
-        self.press()
-        self.field = None
         self.last_count_repaint = None
+        self.press()
 
     def _new_count(self, event):
         """Whether `event` reports the first rectangle of a repaint of the count."""
