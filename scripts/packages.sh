@@ -51,11 +51,13 @@ TEST_PACKAGES=(
 )
 
 # For the cross-CPU tests (./test --all), on top of the above: the runtime and
-# the fern model built for arm64 and s390x and run there under qemu-user, with
-# those CPUs' libraries unpacked from the archive into the build tree.
+# the fern model built for arm64, armhf, i386, ppc64el and s390x and run there
+# under qemu-user (i386 on the host's own kernel), with those CPUs' libraries
+# unpacked from the archive into the build tree.
 # shellcheck disable=SC2034  # read by the scripts that source this one
 CROSS_PACKAGES=(
-  g++-aarch64-linux-gnu g++-s390x-linux-gnu
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu
+  g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
   qemu-user
 )
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -200,6 +201,35 @@ TEST_F(ExtractedDebTest, IconsComeInEverySizeAndTheSmallOneIsTheWindowIcon)
     ASSERT_EQ(window.size(), QSize(32, 32));
     EXPECT_EQ(LoadImage(root_ / IconPath(32)), window)
         << "the 32 x 32 icon is the window icon, pixel for pixel";
+}
+
+// An installed program finds the system's libraries where the system keeps
+// them; a RUNPATH (or the older RPATH) would send the loader elsewhere first.
+TEST_F(ExtractedDebTest, ProgramCarriesNoRunpath)
+{
+    const auto result = RunTool({"readelf", "--dynamic", (root_ / kProgram).string()});
+    ASSERT_EQ(result.status, 0) << result.output;
+    ASSERT_NE(result.output.find("(NEEDED)"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("(RUNPATH)"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("(RPATH)"), std::string::npos) << result.output;
+}
+
+// The licence the metadata file's header gives it and the one its
+// metadata_license names are the same.
+TEST_F(ExtractedDebTest, MetadataNamesOneLicenceForItself)
+{
+    std::ifstream file(root_ / kMetainfo);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::set<std::string> licences;
+    const auto collect = [&](const std::string& before, const std::string& after) {
+        for (auto at = text.find(before); at != std::string::npos; at = text.find(before, at + 1)) {
+            const auto start = at + before.size();
+            licences.insert(text.substr(start, text.find(after, start) - start));
+        }
+    };
+    collect("SPDX-License-Identifier: ", " ");
+    collect("<metadata_license>", "<");
+    EXPECT_EQ(licences, std::set<std::string>{"MIT"});
 }
 
 // The first line of a gzipped text file.

@@ -1,0 +1,36 @@
+# SPDX-License-Identifier: MIT
+# Reads the log of the package build, BUILD_LOG, of the source tree TREE, and
+# fails unless the build compiled nothing of the benchmarks (bench/) and its
+# test step ran the unit and form tests and nothing else: no soak test, no
+# benchmark's smoke run. ctest's summary of the labels it ran tells the latter.
+file(STRINGS "${BUILD_LOG}" compilations REGEX " -o [^ ]+\\.o -c ")
+list(LENGTH compilations count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no compilation in ${BUILD_LOG}")
+endif()
+set(faults "")
+foreach(line IN LISTS compilations)
+  string(REGEX REPLACE ".* -c ([^ ]+).*" "\\1" source "${line}")
+  string(FIND "${source}" "${TREE}/bench/" at)
+  if(at EQUAL 0)
+    string(APPEND faults "a benchmark is built: ${source}\n")
+  endif()
+endforeach()
+
+file(READ "${BUILD_LOG}" log)
+string(FIND "${log}" "\nLabel Time Summary:\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "no summary of the tests' labels in ${BUILD_LOG}")
+endif()
+string(SUBSTRING "${log}" ${at} -1 summary)
+string(REGEX MATCH "Label Time Summary:\n([^\n]+\n)+" summary "${summary}")
+string(REGEX MATCHALL "\n[^ \n=]+ +=" labels "${summary}")
+list(TRANSFORM labels REPLACE "[\n =]" "")
+list(SORT labels)
+if(NOT labels STREQUAL "form;unit")
+  string(APPEND faults "the package build ran tests of the labels ${labels}, not form and unit alone:\n${summary}")
+endif()
+if(faults)
+  message(FATAL_ERROR "${faults}")
+endif()
+message("${count} compilations, none of a benchmark; tests run: ${labels}")
