@@ -13,6 +13,8 @@
 #include "app/Form1.h"
 #include "fern/FernState.h"
 #include "platform/Application.h"
+#include "platform/core/Random.h"
+#include "platform/dispatch/Dispatch.h"
 #include "tests/form/TimerAccess.h"
 
 #include <QApplication>
@@ -61,6 +63,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::ConfigureToolkit();
+    const platform::HandlerStack handlers;
+    const platform::ProgramRandom random;
     const double seconds = argc > 1 ? std::atof(argv[1]) : kDefaultSeconds;
     const int costTicks = std::max(1, argc > 2 ? std::atoi(argv[2]) : kDefaultCostTicks);
 

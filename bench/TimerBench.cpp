@@ -8,6 +8,7 @@
 
 #include "BenchSupport.h"
 #include "platform/controls/Timer.h"
+#include "platform/dispatch/Dispatch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const platform::HandlerStack handlers;
     const double seconds = argc > 1 ? std::atof(argv[1]) : kDefaultSeconds;
 
     Raster raster;

@@ -3,7 +3,6 @@
 
 #include "platform/access/AccessibleRoles.h"
 #include "platform/desktop/CloseWhileModal.h"
-#include "platform/core/DescriptorReserve.h"
 #include "platform/controls/Form.h"
 #include "platform/look/RawIcon.h"
 #include "platform/look/Style.h"
@@ -29,15 +28,14 @@ const QString kIconResource = QStringLiteral(":/MAINICON");
 void ConfigureToolkit()
 {
     QApplication::setStyle(new LayerStyle);
-    InstallAccessibleRoles();
 }
 
 Application::Application(int& argc, char** argv)
-    : start_(std::make_unique<ToolkitStart>(argc, argv)), qtApp_(std::make_unique<QApplication>(argc, argv))
+    : start_(std::make_unique<ToolkitStart>(argc, argv)),
+      qtApp_(std::make_unique<QApplication>(argc, argv))
 {
     start_->PlatformUp();
     ConfigureToolkit();
-    HoldDescriptorReserve();
     // The program's icon, when the executable embeds one: raw pixels, so that
     // no image reader makes Qt look at its image-format plugins.
     const QByteArray iconBytes = QResource(kIconResource).uncompressedData();
@@ -49,7 +47,6 @@ Application::Application(int& argc, char** argv)
 Application::~Application()
 {
     delete mainForm_.data();
-    FreeDescriptorReserve();
 }
 
 void Application::adoptForm(TForm* form)
@@ -70,9 +67,6 @@ int Application::Run()
         qtApp_->removeNativeEventFilter(&closeWhileModal);
     }
     start_->Finish();
-    // What runs after the event loop, the sanitizers' checks at exit
-    // included, may need a descriptor of its own.
-    FreeDescriptorReserve();
     delete mainForm_.data();
     // Qt's Wayland platform can wait for ever at teardown on its event
     // thread, which waits in turn for a read the main thread never makes; the

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/access/AccessibleRoles.h"
+#include "platform/core/Random.h"
+#include "platform/dispatch/Dispatch.h"
+
 #include <QPointer>
 #include <memory>
 
@@ -39,12 +43,18 @@ private:
     // Made before Qt and done once the main window is shown.
     std::unique_ptr<ToolkitStart> start_;
     std::unique_ptr<QApplication> qtApp_;
+    // The handlers running and the prologues before each, for every Dispatch.
+    HandlerStack handlers_;
+    // The generator behind RandomReal, RandomInt and Randomize.
+    ProgramRandom random_;
+    // Qt's accessible factory for the layer's widgets.
+    AccessibleRoles accessibleRoles_;
     // Destroyed when the event loop ends, or with the application at the latest.
     QPointer<TForm> mainForm_;
 };
 
-// The toolkit settings every window of the program shares (the style, the
-// accessible roles); form tests call it on their own QApplication.
+// The toolkit settings every window of the program shares (the style); form
+// tests call it on their own QApplication, and make their own AccessibleRoles.
 void ConfigureToolkit();
 
 }  // namespace platform

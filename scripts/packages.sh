@@ -39,7 +39,7 @@ TEST_PACKAGES=(
   appstream             # appstreamcli, for the AppStream metadata
   dpkg-dev              # dpkg-buildpackage, which builds the source and binary packages
   debhelper             # dh, which debian/rules builds them with
-  python3-xlib          # the autopkgtest's clicks and screenshots, and the desktop benchmark's clicks and damage reports
+  python3-xlib          # the autopkgtest's clicks and screenshots, the desktop benchmark's clicks and damage reports, the end-to-end tests' clipboard
   dbus                  # dbus-daemon and dbus-send: the accessibility tests' private session bus
   at-spi2-core          # at-spi-bus-launcher and the registry: the bus a screen reader uses
   python3-pyatspi       # the screen reader's side of it, driven from the system's Python

@@ -15,10 +15,11 @@ TButton::TButton(QWidget* parent) : TControl(parent)
 {
     WatchHeldKeys();
     connect(this, &QPushButton::clicked, this, [this] {
-        // Qt gives a disabled button no click; this also covers a button
-        // disabled between the press and the release of a key. A screen
-        // reader's press reaches a button that a modal box blocks.
-        if (!isEnabled() || !OnClick || IsBlockedByModal(this))
+        // Qt's accessible press action (seen on Qt 6.4.2) clicks a button
+        // that a modal box blocks, as no mouse or key can;
+        // ScreenReaderTest.APressOnAWindowThatABoxBlocksDoesNothing fails
+        // without this. A disabled button gets no click from Qt itself.
+        if (!OnClick || IsBlockedByModal(this))
             return;
         ClickFocus focus(this);
         const QPointer<TButton> self(this);
@@ -61,7 +62,7 @@ void TButton::keyReleaseEvent(QKeyEvent* event)
 
 bool TButton::focusNextPrevChild(bool next)
 {
-    // Qt asks this of the focused button as it disables it.
+    // Qt asks this of the focused button as it disables it (see the header).
     if (!isEnabled()) {
         ClickFocus::FocusedButtonDisabled(this);
         return true;

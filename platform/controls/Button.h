@@ -24,7 +24,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     // Qt moves the focus on to the next control, often a field, as soon as
-    // the focused button is disabled; ClickFocus places it on a button instead.
+    // the focused button is disabled (seen on Qt 6.4.2, QWidget::setEnabled);
+    // ClickFocus places it on a button instead. Without this,
+    // FocusTest.WhenTheFocusedButtonIsDisabledTheFocusGoesToAButton fails.
     bool focusNextPrevChild(bool next) override;
 };
 

@@ -7,7 +7,9 @@ namespace platform {
 
 TEdit::TEdit(QWidget* parent) : TControl(parent)
 {
-    // Qt's default limit is 32767 characters.
+    // QLineEdit keeps at most 32767 characters unless told otherwise (its
+    // default maxLength, Qt 6.4.2); ControlsTest.EditTakesAHundredThousandCharacters
+    // fails without this.
     setMaxLength(std::numeric_limits<int>::max());
 }
 

@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <utility>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -63,10 +64,23 @@ bool TTimer::IsArmed() const
     return fd_ >= 0;
 }
 
+TTimer::Handler& TTimer::Handler::operator=(TNotifyEvent handler)
+{
+    handler_ = std::move(handler);
+    if (timer_.wantsArming() != timer_.IsArmed())
+        timer_.restart();
+    return *this;
+}
+
+bool TTimer::wantsArming() const
+{
+    return enabled_ && interval_ != 0 && OnTimer;
+}
+
 void TTimer::restart()
 {
     disarm();
-    if (enabled_ && interval_ != 0 && OnTimer)
+    if (wantsArming())
         arm();
 }
 
@@ -76,6 +90,8 @@ void TTimer::arm()
     if (fd < 0)
         refuse();
     // A periodic timer keeps the grid of the interval however late a tick is.
+    // Qt's own timers (seen on Qt 6.4.2) count the next interval from the
+    // late tick instead; a timer restarted so fails TimerTest.LateTicksMergeIntoOne.
     itimerspec period{};
     period.it_value = toTimespec(interval_);
     period.it_interval = period.it_value;
@@ -111,8 +127,12 @@ void TTimer::disarm()
 // enabled from tick to tick. The tick itself waits for the end of the pass,
 // when the sources that were ready with it have been served, and then lets
 // the events already posted go first: it has the lowest priority, and input
-// waiting may still stop the timer. Any number of expirations before then,
-// or while OnTimer runs, is one tick.
+// waiting may still stop the timer. Qt's event loop (seen on Qt 6.4.2, its
+// GLib dispatcher) may serve the descriptor before events posted ahead of it:
+// without the call, TimerTest.ClickThatDisablesTheTimerEndsTheTicks fails. Any number of expirations before then,
+// or while OnTimer runs, is one tick. A tick never starts inside a handler,
+// its own or another's: one that runs an event loop (a posted event's, let go
+// first here, included) gets the tick once it has returned.
 void TTimer::onReadable()
 {
     std::uint64_t expirations = 0;
@@ -131,7 +151,7 @@ void TTimer::onReadable()
 
 void TTimer::dispatchIfDue()
 {
-    if (!due_ || running_)
+    if (!due_ || running_ || HandlerRunning())
         return;
     const QPointer<TTimer> alive(this);
     QCoreApplication::sendPostedEvents();

@@ -15,13 +15,31 @@ namespace platform {
 // the next tick comes one full interval later; interval 0 never ticks. Ticks
 // keep the grid of the interval, merge when late, and are dispatched on the
 // user-interface thread between other events, after the events already
-// posted, in the same pass of the event loop that found them due. A refused
-// timer throws EOutOfResources "Not enough timers available".
+// posted, in the same pass of the event loop that found them due, and never
+// while another handler runs. A refused timer throws EOutOfResources "Not
+// enough timers available".
 //
-// Assign OnTimer before enabling: a timer without a handler takes no
-// window-system timer, and the handler is looked at only when it restarts.
+// It holds a window-system timer exactly while it is enabled, its interval is
+// not 0 and it has a handler, whatever the order in which these were set.
 class TTimer : public QObject {
 public:
+    // The tick handler, set and read as a TNotifyEvent. Giving a timer that
+    // waits only for its handler one arms it, taking it away disarms it; any
+    // other assignment leaves the grid of the ticks alone.
+    class Handler {
+    public:
+        Handler& operator=(TNotifyEvent handler);
+        Handler(const Handler&) = delete;
+        operator const TNotifyEvent&() const { return handler_; }
+        explicit operator bool() const { return static_cast<bool>(handler_); }
+
+    private:
+        friend class TTimer;
+        explicit Handler(TTimer& timer) : timer_(timer) {}
+        TTimer& timer_;
+        TNotifyEvent handler_;
+    };
+
     explicit TTimer(QObject* parent = nullptr);
     ~TTimer() override;
 
@@ -30,7 +48,7 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
 
-    TNotifyEvent OnTimer;
+    Handler OnTimer{*this};
 
     // Whether the window-system timer is armed right now.
     bool IsArmed() const;
@@ -39,6 +57,7 @@ private:
     // The tests' way in; the program defines no such class.
     friend class TimerAccess;
 
+    bool wantsArming() const;
     void restart();
     void arm();
     void disarm();

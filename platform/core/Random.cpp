@@ -2,7 +2,7 @@
 #include "platform/core/Random.h"
 
 #include <QDateTime>
-#include <random>
+#include <QtGlobal>
 
 namespace platform {
 
@@ -11,32 +11,42 @@ namespace {
 constexpr double kTwoToMinus32 = 1.0 / 4294967296.0;
 constexpr int kValueBits = 32;
 
-std::mt19937& generator()
-{
-    static std::mt19937 instance;
-    return instance;
-}
+// Set only by ProgramRandom's constructor and destructor.
+ProgramRandom* current = nullptr;
 
 }  // namespace
 
-void Randomize()
+ProgramRandom::ProgramRandom(std::uint32_t seed) : engine_(seed), previous_(current)
 {
-    generator().seed(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch()));
+    current = this;
 }
 
-void SetRandomSeed(std::uint32_t seed)
+ProgramRandom::~ProgramRandom()
 {
-    generator().seed(seed);
+    Q_ASSERT(current == this);
+    current = previous_;
+}
+
+std::mt19937& ProgramRandom::Current()
+{
+    if (current == nullptr)
+        qFatal("a random number was drawn while no platform::ProgramRandom lives");
+    return current->engine_;
+}
+
+void Randomize()
+{
+    ProgramRandom::Current().seed(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch()));
 }
 
 double RandomReal()
 {
-    return generator()() * kTwoToMinus32;
+    return ProgramRandom::Current()() * kTwoToMinus32;
 }
 
 std::int32_t RandomInt(std::int32_t n)
 {
-    const std::uint64_t k = generator()();
+    const std::uint64_t k = ProgramRandom::Current()();
     if (n <= 0)
         return 0;
     return static_cast<std::int32_t>(k * static_cast<std::uint64_t>(n) >> kValueBits);

@@ -30,6 +30,9 @@ namespace {
 // initialiser or main computes anything, the word is set to what the exact
 // arithmetic needs: 64-bit significands, to nearest, every exception masked.
 // It lives in this file because every user of the x87 arithmetic links it.
+// Without it, X87PrecisionE2ETest.ManualWalkIsExactWhateverPrecisionTheProgramInherits
+// (the program started with a 53-bit word) fails. A property of the x87 and of
+// how processes start, so no toolkit version bounds it.
 __attribute__((constructor(101))) void useExactX87Arithmetic()
 {
     std::fesetround(FE_TONEAREST);
@@ -37,11 +40,6 @@ __attribute__((constructor(101))) void useExactX87Arithmetic()
     _FPU_SETCW(exact);
 }
 #endif
-
-constexpr std::size_t kEncodedSize = 10;
-constexpr std::uint16_t kExponentMask = 0x7FFF;
-constexpr std::uint64_t kIntegerBit = 0x8000'0000'0000'0000;
-constexpr ExtendedBytes kCanonicalNaN = {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F};
 
 // The "C" locale, so that a point is the decimal point whatever LC_NUMERIC says.
 locale_t classicLocale()
@@ -57,13 +55,6 @@ X87Extended X87Extended::nearestToDecimal(const char* decimal)
     if (!detail::parseDecimalLiteral(decimal))
         throw std::invalid_argument(std::string("not a decimal literal: ") + decimal);
     return X87Extended(strtold_l(decimal, nullptr, classicLocale()));
-}
-
-X87Extended X87Extended::fromBytes(const ExtendedBytes& bytes)
-{
-    long double value = 0.0L;
-    std::memcpy(&value, bytes.data(), kEncodedSize);
-    return X87Extended(value);
 }
 
 std::int32_t X87Extended::roundToInt32() const
@@ -83,22 +74,6 @@ std::int32_t X87Extended::roundToInt32() const
     if (fraction > 0.5L || (fraction == 0.5L && (result & 1) != 0))
         ++result;
     return static_cast<std::int32_t>(result);
-}
-
-ExtendedBytes X87Extended::toBytes() const
-{
-    if (std::isnan(value_))
-        return kCanonicalNaN;
-    ExtendedBytes bytes{};
-    std::memcpy(bytes.data(), &value_, kEncodedSize);
-    std::uint64_t significand = 0;
-    std::memcpy(&significand, bytes.data(), sizeof significand);
-    const auto signExponent = static_cast<std::uint16_t>(bytes[8] | bytes[9] << 8);
-    // A pseudo-denormal is the normal number of the same significand and the
-    // smallest exponent.
-    if ((signExponent & kExponentMask) == 0 && (significand & kIntegerBit) != 0)
-        bytes[8] = 1;
-    return bytes;
 }
 
 }  // namespace platform

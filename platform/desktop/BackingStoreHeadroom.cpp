@@ -57,14 +57,14 @@ void BackingStoreHeadroom::freeUntilIdle()
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
     if (dispatcher == nullptr)
         return;
-    freed_.emplace();
+    freed_ = true;
     idle_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &BackingStoreHeadroom::holdAgain);
 }
 
 void BackingStoreHeadroom::holdAgain()
 {
     disconnect(idle_);
-    freed_.reset();
+    freed_ = false;
 }
 
 }  // namespace platform

@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/core/DescriptorReserve.h"
-
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-
-#include <optional>
 
 class QEvent;
 
@@ -36,7 +32,7 @@ private:
 
     QWidget* window_;
     QPointer<QObject> watchedHandle_;
-    std::optional<DescriptorReserveFreed> freed_;
+    bool freed_ = false;
     QMetaObject::Connection idle_;
 };
 

@@ -22,16 +22,14 @@ namespace {
 constexpr QChar kFullStop = u'.';
 constexpr char kUnknownException[] = "Unknown exception";
 
-// The prologues living now, in the order they began.
-std::vector<const DispatchPrologue*>& Prologues()
-{
-    static std::vector<const DispatchPrologue*> prologues;
-    return prologues;
-}
+// Set only by HandlerStack's constructor and destructor.
+HandlerStack* currentStack = nullptr;
+
+}  // namespace
 
 // A handler that Dispatch runs, from its call until its listeners have been
-// told that it returned. Handlers nest, innermost last.
-struct HandlerFrame {
+// told that it returned.
+struct HandlerStack::Frame {
     DispatchPace pace;
     // Set once the handler has returned: it no longer counts as running.
     bool returned = false;
@@ -39,35 +37,44 @@ struct HandlerFrame {
     QVarLengthArray<HandlerReturnListener*, 4> listeners;
 };
 
-std::vector<HandlerFrame*>& Frames()
+HandlerStack::HandlerStack() : previous_(currentStack)
 {
-    static std::vector<HandlerFrame*> frames;
-    return frames;
+    currentStack = this;
 }
 
-HandlerFrame* InnermostRunning()
+HandlerStack::~HandlerStack()
 {
-    const auto& frames = Frames();
-    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+    Q_ASSERT(currentStack == this && frames_.empty());
+    currentStack = previous_;
+}
+
+HandlerStack* HandlerStack::current()
+{
+    return currentStack;
+}
+
+HandlerStack::Frame* HandlerStack::innermostRunning() const
+{
+    for (auto it = frames_.rbegin(); it != frames_.rend(); ++it)
         if (!(*it)->returned)
             return *it;
     return nullptr;
 }
 
-class RunningHandler {
+class HandlerStack::Running {
 public:
-    explicit RunningHandler(DispatchPace pace)
+    Running(HandlerStack& stack, DispatchPace pace) : stack_(stack)
     {
         frame_.pace = pace;
-        Frames().push_back(&frame_);
+        stack_.frames_.push_back(&frame_);
     }
-    ~RunningHandler()
+    ~Running()
     {
-        auto& frames = Frames();
+        auto& frames = stack_.frames_;
         frames.erase(std::remove(frames.begin(), frames.end(), &frame_), frames.end());
     }
-    RunningHandler(const RunningHandler&) = delete;
-    RunningHandler& operator=(const RunningHandler&) = delete;
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
 
     // By index, since a listener may ask for calls (of the outer handler's
     // return) or end listeners while it is told. Every listener is told,
@@ -91,8 +98,11 @@ public:
     }
 
 private:
-    HandlerFrame frame_;
+    HandlerStack& stack_;
+    Frame frame_;
 };
+
+namespace {
 
 void ShowBox(const QString& title, const QString& text, TextSpan quoted = {})
 {
@@ -181,13 +191,16 @@ void Dispatch(const TNotifyEvent& handler, QObject* sender, DispatchPace pace)
 {
     if (!handler)
         return;
+    HandlerStack* stack = HandlerStack::current();
+    if (stack == nullptr)
+        qFatal("a handler was dispatched while no platform::HandlerStack lives");
     std::exception_ptr failure;
     {
-        RunningHandler running(pace);
+        HandlerStack::Running running(*stack, pace);
         try {
             // By index, and each one copied, since a prologue may begin or
             // end prologues while it runs.
-            const auto& prologues = Prologues();
+            const auto& prologues = stack->prologues_;
             for (std::size_t i = 0; i < prologues.size(); ++i) {
                 const DispatchPrologue::Run run = prologues[i]->run_;
                 run(sender);
@@ -205,9 +218,16 @@ void Dispatch(const TNotifyEvent& handler, QObject* sender, DispatchPace pace)
         ShowCaught(failure);
 }
 
+bool HandlerRunning()
+{
+    const HandlerStack* stack = HandlerStack::current();
+    return stack != nullptr && stack->innermostRunning() != nullptr;
+}
+
 bool CallWhenHandlerReturns(HandlerReturnListener& listener)
 {
-    HandlerFrame* frame = InnermostRunning();
+    const HandlerStack* stack = HandlerStack::current();
+    HandlerStack::Frame* frame = stack != nullptr ? stack->innermostRunning() : nullptr;
     if (frame == nullptr)
         return false;
     if (std::find(frame->listeners.begin(), frame->listeners.end(), &listener) == frame->listeners.end())
@@ -217,19 +237,32 @@ bool CallWhenHandlerReturns(HandlerReturnListener& listener)
 
 HandlerReturnListener::~HandlerReturnListener()
 {
-    for (HandlerFrame* frame : Frames())
-        std::replace(frame->listeners.begin(), frame->listeners.end(), this,
-                     static_cast<HandlerReturnListener*>(nullptr));
+    for (const HandlerStack* stack = HandlerStack::current(); stack != nullptr; stack = stack->previous_)
+        for (HandlerStack::Frame* frame : stack->frames_)
+            std::replace(frame->listeners.begin(), frame->listeners.end(), this,
+                         static_cast<HandlerReturnListener*>(nullptr));
 }
 
-DispatchPrologue::DispatchPrologue(Run run) : run_(std::move(run))
+namespace {
+
+HandlerStack& LivingStack()
 {
-    Prologues().push_back(this);
+    HandlerStack* stack = HandlerStack::current();
+    if (stack == nullptr)
+        qFatal("a dispatch prologue was made while no platform::HandlerStack lives");
+    return *stack;
+}
+
+}  // namespace
+
+DispatchPrologue::DispatchPrologue(Run run) : run_(std::move(run)), stack_(LivingStack())
+{
+    stack_.prologues_.push_back(this);
 }
 
 DispatchPrologue::~DispatchPrologue()
 {
-    auto& prologues = Prologues();
+    auto& prologues = stack_.prologues_;
     prologues.erase(std::remove(prologues.begin(), prologues.end(), this), prologues.end());
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <vector>
 
 class QObject;
 
@@ -59,13 +60,50 @@ protected:
     HandlerReturnListener& operator=(const HandlerReturnListener&) = delete;
 };
 
+class DispatchPrologue;
+
+// The handlers that Dispatch runs now, innermost last, and the prologues that
+// run before each. Dispatch uses the HandlerStack that lives now, the one
+// made last where several do: the application object owns the program's, and
+// a test's main makes its own. Dispatching with none alive is a fault of the
+// caller.
+class HandlerStack {
+public:
+    HandlerStack();
+    ~HandlerStack();
+    HandlerStack(const HandlerStack&) = delete;
+    HandlerStack& operator=(const HandlerStack&) = delete;
+
+    // The one that lives now, or null.
+    static HandlerStack* current();
+
+private:
+    friend void Dispatch(const TNotifyEvent&, QObject*, DispatchPace);
+    friend bool CallWhenHandlerReturns(HandlerReturnListener&);
+    friend bool HandlerRunning();
+    friend class HandlerReturnListener;
+    friend class DispatchPrologue;
+    struct Frame;
+    class Running;
+
+    Frame* innermostRunning() const;
+
+    std::vector<const DispatchPrologue*> prologues_;
+    std::vector<Frame*> frames_;
+    HandlerStack* previous_;
+};
+
+// Whether a handler that Dispatch called has not yet returned.
+bool HandlerRunning();
+
 // Asks for one call of `listener` when the innermost handler that Dispatch
 // runs now returns; false, asking nothing, when none runs. Asking again
 // during the same handler still gives one call.
 bool CallWhenHandlerReturns(HandlerReturnListener& listener);
 
 // Runs `run` before every handler that Dispatch calls while it lives, nested
-// ones included, with that handler's sender; what it throws is shown as the
+// ones included, with that handler's sender (through the HandlerStack that
+// lives when it is made); what it throws is shown as the
 // handler's failure and the handler does not run. Several may live at once:
 // they run in the order they began, and each ends with its owner, in any order.
 class DispatchPrologue {
@@ -79,6 +117,7 @@ public:
 private:
     friend void Dispatch(const TNotifyEvent&, QObject*, DispatchPace);
     Run run_;
+    HandlerStack& stack_;
 };
 
 }  // namespace platform

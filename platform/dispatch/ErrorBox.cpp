@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/dispatch/ErrorBox.h"
 
-#include "platform/core/DescriptorReserve.h"
 #include "platform/dispatch/ErrorBoxText.h"
 
 #include <QApplication>
@@ -21,8 +20,10 @@ namespace platform {
 
 namespace {
 
-// Room left for the window manager's frame and title bar, which are not
-// known before the box is first shown.
+// Room left for the window manager's frame and title bar: Qt knows the frame
+// only once the manager has framed the window (seen on Qt 6.4.2), after the
+// box is first shown. Without it the box's frame runs off the screen and
+// ErrorBoxTest.AHugeMessageKeepsTheBoxAndItsButtonOnTheScreen fails.
 constexpr int kFrameAllowanceWidth = 16;
 constexpr int kFrameAllowanceHeight = 48;
 constexpr qsizetype kFirstTrial = 16;
@@ -47,8 +48,11 @@ public:
     }
 
 protected:
-    // QMessageBox sizes itself to its text when shown; only then is it known
-    // whether the text fits.
+    // QMessageBox sizes itself to its text when shown, as tall as the text
+    // needs however tall the screen (seen on Qt 6.4.2); only then is it known
+    // whether the text fits, and a huge one is shortened here until it does.
+    // Without that the OK button lies below the screen, and
+    // ErrorBoxTest.AHugeMessageKeepsTheBoxAndItsButtonOnTheScreen fails.
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
@@ -108,7 +112,11 @@ private:
 
     // Paints the label's text as QLabel paints plain text, but left to right,
     // with the quoted part isolated and a word too long for a line broken
-    // inside it, in the lines the box was sized for.
+    // inside it, in the lines the box was sized for. QLabel (seen on Qt 6.4.2)
+    // lays plain text out in the direction of its first strong character and
+    // lets such a word run past its edge: without this,
+    // ErrorBoxTest.TheSentenceReadsLeftToRightWhateverTheQuotedTextHolds and
+    // ErrorBoxLinesTest.EveryCharacterTheBoxKeepsIsPaintedInsideIt fail.
     void paintText()
     {
         QPainter painter(label_);
@@ -120,8 +128,10 @@ private:
 
     // QMessageBox gives the label the height of its own word wrap, which
     // keeps a word too long for a line whole and lets it run out of the
-    // label; the label is given the height of its lines as painted, and the
-    // box grows with it.
+    // label (seen on Qt 6.4.2); the label is given the height of its lines as
+    // painted, and the box grows with it. Without this, a long word that would
+    // fit is shortened all the same, and
+    // ErrorBoxE2ETest.ALongWordWithNoSpacesShowsAllOfItsCharacters fails.
     void makeRoomForTheLines()
     {
         if (label_ == nullptr)
@@ -238,9 +248,6 @@ private:
 
 void ShowErrorBox(const QString& title, const QString& text, TextSpan quoted)
 {
-    // The box must show even when a failure came from running out of
-    // descriptors.
-    const DescriptorReserveFreed freed;
     // The box may go with its parent while its event loop runs.
     QPointer<ErrorBox> box = new ErrorBox(title, BoxText{text, quoted}, QApplication::activeWindow());
     box->exec();

@@ -2,19 +2,20 @@
 #include "platform/look/Contrast.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace platform {
 
 namespace {
 
-// Fusion draws the outlines of fields and check boxes in the window colour
-// darkened by this factor, in percent.
+// Fusion draws the outlines of buttons, fields and check boxes in the window
+// colour darkened by this factor, in percent (Qt 6.4's QFusionStylePrivate::outline).
 constexpr int kFusionOutlineDarkness = 140;
-// Below this contrast with the window an outline is taken to be invisible.
-// Fusion's own, under its default palette, comes to about 2.
-constexpr double kLeastOutlineContrast = 1.5;
 constexpr double kLuminanceOffset = 0.05;
+// The window colour of Fusion's own palette (QFusionStyle::standardPalette);
+// were Fusion's to change, ContrastTest's default-palette cases would fail.
+constexpr QColor kFusionWindow(239, 239, 239);
 
 // The relative luminance of an sRGB colour.
 double Luminance(const QColor& colour)
@@ -24,6 +25,30 @@ double Luminance(const QColor& colour)
     };
     return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
            0.0722 * linear(colour.blueF());
+}
+
+QColor FusionOutline(const QColor& window)
+{
+    return window.darker(kFusionOutlineDarkness);
+}
+
+// The window colour to hand Fusion so that the outline it derives reaches
+// the boundary contrast on `palette`'s window; none where its own does.
+std::optional<QColor> OutlineSource(const QPalette& palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    if (ContrastRatio(FusionOutline(window), window) >= kLeastBoundaryContrast)
+        return std::nullopt;
+    if (window == kFusionWindow)
+        return std::nullopt;
+    const std::array<QColor, 3> sources{palette.color(QPalette::WindowText), QColor(Qt::black),
+                                        QColor(Qt::white)};
+    for (const QColor& source : sources) {
+        if (ContrastRatio(FusionOutline(source), window) >= kLeastBoundaryContrast)
+            return source;
+    }
+    // Black's outline is black, white's 182 grey: one of them always reaches 3:1.
+    return sources[1];
 }
 
 }  // namespace
@@ -37,20 +62,30 @@ double ContrastRatio(const QColor& a, const QColor& b)
 
 std::optional<QColor> ContrastingOutline(const QPalette& palette)
 {
-    const QColor window = palette.color(QPalette::Window);
-    if (ContrastRatio(window.darker(kFusionOutlineDarkness), window) >= kLeastOutlineContrast)
+    const auto source = OutlineSource(palette);
+    if (!source)
         return std::nullopt;
-    return palette.color(QPalette::WindowText).darker(kFusionOutlineDarkness);
+    return FusionOutline(*source);
 }
 
 QPalette WithContrastingOutline(const QPalette& palette)
 {
-    if (!ContrastingOutline(palette))
-        return palette;
     QPalette result = palette;
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        result.setColor(group, QPalette::Window, palette.color(group, QPalette::WindowText));
-    return result;
+    bool changed = false;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        QPalette single = palette;
+        single.setCurrentColorGroup(group);
+        if (const auto source = OutlineSource(single)) {
+            result.setColor(group, QPalette::Window, *source);
+            changed = true;
+        }
+    }
+    return changed ? result : palette;
+}
+
+bool BlackMergesWithWindow(const QPalette& palette)
+{
+    return ContrastRatio(Qt::black, palette.color(QPalette::Window)) < kLeastBoundaryContrast;
 }
 
 }  // namespace platform

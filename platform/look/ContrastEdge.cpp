@@ -37,7 +37,10 @@ bool ContrastEdge::eventFilter(QObject* watched, QEvent* event)
 
 void ContrastEdge::paintOnParent()
 {
-    const auto colour = ContrastingOutline(control_->palette());
+    const QPalette& palette = control_->palette();
+    if (!BlackMergesWithWindow(palette))
+        return;
+    const auto colour = ContrastingOutline(palette);
     if (!colour)
         return;
     QPainter painter(parent_);

@@ -21,7 +21,10 @@ namespace platform {
 // the solid colour it stands on, so the copy equals what drawing it there
 // would give, pixel for pixel; where the colour beneath is not one solid
 // colour, or the painter scales, blends or is not on whole device pixels,
-// the panel is drawn as usual.
+// the panel is drawn as usual. It saves time, not behaviour: Qt 6.4.2's Fusion
+// strokes the antialiased frame anew at every repaint, a fifth of a tick's
+// instructions at 10 ms; no test fails without it (PanelCacheTest holds the
+// copies to what drawing gives), bench_auto's callgrind figures show it.
 class PanelCache {
 public:
     using Draw = std::function<void(QPainter*, const QStyleOptionFrame&)>;

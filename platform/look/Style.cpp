@@ -60,11 +60,16 @@ void LayerStyle::drawUncached(PrimitiveElement element, const QStyleOption* opti
                               const QWidget* widget) const
 {
     switch (element) {
-    case PE_PanelLineEdit:
+    // Fusion (Qt 6.4.2's QFusionStyle) outlines these in the window colour
+    // darkened, never more than about 2:1 from the window, and 1:1 on black;
+    // its line edit's panel leaves the frame to PE_FrameLineEdit. A style's
+    // design rather than a fault, so no Qt version bounds it;
+    // ContrastTest.UnderHighContrastPalettesEveryControlsBoundaryReachesThreeToOne
+    // and ThemeE2ETest's palette cases fail without it.
+    case PE_PanelButtonCommand:
     case PE_FrameLineEdit:
     case PE_IndicatorCheckBox:
         if (option != nullptr && ContrastingOutline(option->palette)) {
-            // Fusion derives the outline from the window colour alone.
             if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option))
                 drawWithContrastingOutline(element, *button, painter, widget);
             else if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option))

@@ -7,9 +7,13 @@
 
 namespace platform {
 
-// Fusion on every desktop, so the designed sizes hold whatever the theme,
-// with a check box indicator and gap small enough for a designed caption,
-// and the outlines of fields and check boxes visible under any palette.
+// Fusion on every desktop, so the designed sizes hold whatever the theme (a
+// platform theme's style, Breeze under KDE or qt6ct's choice, has sizes of
+// its own), with a check box indicator and gap small enough for the designed
+// caption (a fit to the design, not a fault of Fusion's;
+// HiDpiE2ETest.CaptionsStayWhole checks that the caption stays whole), and
+// the outlines of buttons, fields and check boxes visible under any palette
+// but Fusion's own (see ContrastingOutline).
 class LayerStyle : public QProxyStyle {
 public:
     LayerStyle();

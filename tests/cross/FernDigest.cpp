@@ -40,7 +40,7 @@ int main()
     FernState.org_col = kOriginColumn;
     FernState.org_row = kOriginRow;
     for (std::uint32_t seed : kSeeds) {
-        platform::SetRandomSeed(seed);
+        const platform::ProgramRandom seeded(seed);
         for (int trajectory = 0; trajectory < kTrajectoriesPerSeed; ++trajectory) {
             PlanePoint point{kStartOffset + kStartSpan * platform::RandomReal(),
                              kStartOffset + kStartSpan * platform::RandomReal()};

@@ -40,12 +40,6 @@ constexpr auto kShutdownGrace = 3000ms;
 constexpr const char* kLauncherScript =
     R"((cat <&"$1" >/dev/null; rm -rf "$2"; kill -KILL 0) & exec "$0" --launch-immediately)";
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The first line written to `fd`, without its newline; empty on timeout or
 // end of file before a newline.
 std::string ReadLine(int fd, std::chrono::milliseconds timeout)

@@ -3,17 +3,25 @@
 #include "AccessibleNames.h"
 #include "Layout.h"
 #include "ScreenReader.h"
+#include "Screenshot.h"
+#include "Subprocess.h"
+#include "Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace e2e {
 namespace {
+
+constexpr const char* kPython = "/usr/bin/python3";
 
 // The plane window that the pixel centres of the drawing area cover, at 50
 // pixels to the unit.
@@ -104,6 +112,28 @@ TEST_F(AccessibilityE2ETest, CyrillicTypedIntoAFieldArrivesWhole)
     app.typeText(typed);
     reader().waitForTree("\"" + typed + "\" in the timer field",
                          [&](const AccessibleTree& tree) { return tree.textOf(kText, kTimer) == typed; });
+}
+
+// A NUL can reach a field only by a paste. Over D-Bus a string ends at a
+// NUL, so the reader is given it as U+2400 SYMBOL FOR NULL, and what follows
+// it is read too.
+TEST_F(AccessibilityE2ETest, APastedNulIsReadAsASymbolAndCutsNothing)
+{
+    const App& app = app_->app();
+    const std::filesystem::path log = ArtifactDir() / "clipboard-owner.log";
+    Subprocess owner({{kPython, "-I", ZORVI1_CLIPBOARD_OWNER, R"("1\u00002")"},
+                      app_->session().clientEnvironment(), log, log, {}});
+    WaitFor("the clipboard's owner", [&] {
+        std::ifstream in(log);
+        std::string line;
+        return std::getline(in, line) && line == "CLIPBOARD-READY";
+    }, std::chrono::seconds(10), std::chrono::milliseconds(50));
+    app.click(kTimerEdit.center());
+    app.pressKeys({"ctrl+a", "ctrl+v"});
+    const std::string read = "1\xE2\x90\x80"
+                             "2";
+    reader().waitForTree("\"1\u24002\" in the timer field",
+                         [&](const AccessibleTree& tree) { return tree.textOf(kText, kTimer) == read; });
 }
 
 TEST_F(AccessibilityE2ETest, PressingStartThroughItsActionWritesTheStartPoint)

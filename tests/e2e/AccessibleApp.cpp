@@ -7,9 +7,9 @@
 
 namespace e2e {
 
-AccessibleApp::AccessibleApp(const Environment& environment)
+AccessibleApp::AccessibleApp(const Environment& environment, QSize screenSize)
 {
-    session_ = std::make_unique<XSession>();
+    session_ = std::make_unique<XSession>(WindowManager::Bare, screenSize);
     bus_ = std::make_unique<AccessibilityBus>(*session_);
     // Qt switches its bridge on when the bus says so; the variable makes sure
     // it does not wait for the flag to change.

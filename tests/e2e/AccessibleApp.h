@@ -22,7 +22,7 @@ public:
     // The name under which the program shows up on the accessibility bus.
     static constexpr const char* kApplicationName = "zorvi1";
 
-    explicit AccessibleApp(const Environment& environment);
+    explicit AccessibleApp(const Environment& environment, QSize screenSize = XSession::kScreenSize);
 
     const XSession& session() const { return *session_; }
     App& app() const { return *app_; }

@@ -27,6 +27,7 @@ constexpr const char* kDriver = ZORVI1_ATSPI_DRIVER;
 constexpr auto kApplicationTimeout = 20s;
 constexpr auto kRunTimeout = 40s;
 constexpr const char* kTreePrefix = "ATSPI-JSON ";
+constexpr const char* kHitPrefix = "ATSPI-HIT ";
 
 std::string Utf8(const QJsonValue& value)
 {
@@ -49,6 +50,8 @@ void Flatten(const QJsonArray& children, int depth, std::vector<Accessible>& obj
             accessible.caret = object["caret"].toInt();
         for (const QJsonValue& action : object["actions"].toArray())
             accessible.actions.push_back(Utf8(action));
+        if (const QJsonArray box = object["extents"].toArray(); box.size() == 4)
+            accessible.extents = QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt());
         accessible.depth = depth;
         objects.push_back(std::move(accessible));
         Flatten(object["children"].toArray(), depth + 1, objects);
@@ -144,6 +147,22 @@ AccessibleTree ScreenReader::tree() const
 void ScreenReader::press(const std::string& role, const std::string& name) const
 {
     run({"do", application_, role, name});
+}
+
+std::pair<std::string, std::string> ScreenReader::hit(QPoint point) const
+{
+    const std::string output = run({"hit", application_, std::to_string(point.x()), std::to_string(point.y())});
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind(kHitPrefix, 0) != 0)
+            continue;
+        const QJsonObject found = QJsonDocument::fromJson(QByteArray::fromStdString(
+                                                              line.substr(std::char_traits<char>::length(kHitPrefix))))
+                                      .object();
+        return {Utf8(found["role"]), Utf8(found["name"])};
+    }
+    throw std::runtime_error("atspi_driver.py hit gave no answer: " + output);
 }
 
 void ScreenReader::setText(const std::string& role, const std::string& name,

@@ -4,9 +4,12 @@
 #include "Subprocess.h"
 #include "Wait.h"
 
+#include <QRect>
+
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -28,6 +31,7 @@ struct Accessible {
     std::optional<std::string> text;  // when it offers the Text interface
     std::optional<int> caret;         // the text cursor's offset, likewise
     std::vector<std::string> actions;
+    std::optional<QRect> extents;     // on the desktop, in the screen's pixels
     int depth = 0;  // 1 for the application's windows
 
     bool has(const std::string& state) const;
@@ -60,6 +64,9 @@ public:
     AccessibleTree tree() const;
     // Performs the press action of the one object of that role and name.
     void press(const std::string& role, const std::string& name) const;
+    // The role and name of the object a screen reader finds at `point` on the
+    // desktop, asked down to the deepest; empty strings when there is none.
+    std::pair<std::string, std::string> hit(QPoint point) const;
     // Replaces the text of the one object of that role and name.
     void setText(const std::string& role, const std::string& name, const std::string& text) const;
     // Reads the tree until `condition(tree)` holds and returns a tree read

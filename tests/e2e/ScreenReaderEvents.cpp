@@ -4,6 +4,7 @@
 #include "Screenshot.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -77,9 +78,21 @@ std::vector<AccessibleEvent> ScreenReaderEvents::received() const
         if (!document.isObject())
             break;
         const QJsonObject object = document.object();
-        events.push_back({object["type"].toString().toStdString(), object["role"].toString().toStdString(),
-                          object["name"].toString().toStdString(), object["detail1"].toInt(),
-                          object["application"].toString().toStdString()});
+        AccessibleEvent event;
+        event.type = object["type"].toString().toStdString();
+        event.role = object["role"].toString().toStdString();
+        event.name = object["name"].toString().toStdString();
+        event.detail1 = object["detail1"].toInt();
+        event.application = object["application"].toString().toStdString();
+        if (object["text"].isString()) {
+            event.text = object["text"].toString().toStdString();
+            const QJsonArray selection = object["selection"].toArray();
+            const QJsonArray run = object["run"].toArray();
+            event.selection = {selection[0].toInt(), selection[1].toInt()};
+            event.caret = object["caret"].toInt();
+            event.run = {run[0].toInt(), run[1].toInt()};
+        }
+        events.push_back(std::move(event));
     }
     return events;
 }

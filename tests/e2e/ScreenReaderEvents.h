@@ -7,7 +7,9 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -19,6 +21,13 @@ struct AccessibleEvent {
     std::string name;
     int detail1 = 0;
     std::string application;
+    // For a source with text, what a screen reader read of it as the event
+    // came: the text, the first selection (-1, -1 for none), the caret and
+    // the attribute run at offset 0.
+    std::optional<std::string> text;
+    std::pair<int, int> selection{-1, -1};
+    int caret = -1;
+    std::pair<int, int> run{-1, -1};
 };
 
 // The events of the given types that a screen reader would receive, from

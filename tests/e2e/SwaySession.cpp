@@ -29,18 +29,14 @@ using namespace std::chrono_literals;
 
 constexpr auto kStartTimeout = 20s;
 constexpr auto kCommandTimeout = 15s;
-constexpr auto kShutdownGrace = 3000ms;
 constexpr const char* kUnprivilegedUser = "nobody";
 
-bool OnPath(const std::string& program)
+SessionProcesses SwayFolder()
 {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0)
-            return true;
-    return false;
+    for (const char* program : {"sway", "swaymsg", "setpriv"})
+        if (!OnPath(program))
+            throw SwayUnavailable(std::string(program) + " is not installed");
+    return SessionProcesses::InShortTempFolder("sway");
 }
 
 QRect RectOf(const QJsonValue& value)
@@ -63,26 +59,18 @@ std::optional<QJsonObject> FindNode(const QJsonObject& node, const QString& appI
 
 }  // namespace
 
-SwaySession::SwaySession()
+SwaySession::SwaySession() : session_(SwayFolder())
 {
-    for (const char* program : {"sway", "swaymsg", "setpriv"})
-        if (!OnPath(program))
-            throw SwayUnavailable(std::string(program) + " is not installed");
-
     logPath_ = ArtifactDir() / "sway.log";
-    // Socket paths must stay short: not under the build.
-    char pattern[] = "/tmp/zorvi1-sway-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
-    tempDir_ = pattern;
-    chmod(tempDir_.c_str(), 0755);
-    const auto runtime = tempDir_ / "runtime";
-    clientRuntime_ = tempDir_ / "client-runtime";
+    const auto& folder = session_.folder();
+    chmod(folder.c_str(), 0755);
+    const auto runtime = folder / "runtime";
+    clientRuntime_ = folder / "client-runtime";
     for (const auto& folder : {runtime, clientRuntime_}) {
         std::filesystem::create_directories(folder);
         chmod(folder.c_str(), 0700);
     }
-    const auto config = tempDir_ / "config";
+    const auto config = folder / "config";
     std::ofstream(config) << "output HEADLESS-1 resolution " << kScreenSize.width() << "x"
                           << kScreenSize.height() << "\n"
                           << "for_window [app_id=\".*\"] floating enable\n";
@@ -108,44 +96,21 @@ SwaySession::SwaySession()
     environment["WLR_BACKENDS"] = "headless";
     environment["WLR_LIBINPUT_NO_DEVICES"] = "1";
     environment["WLR_RENDERER"] = "pixman";
-    try {
-        sway_ = std::make_unique<Subprocess>(
-            Subprocess::Options{argv, environment, logPath_, logPath_, {}});
-        const bool listening = WaitUntil(
-            [&] {
-                if (!sway_->running())
-                    return true;
-                for (const auto& entry : std::filesystem::directory_iterator(runtime))
-                    if (entry.path().filename().string().starts_with("sway-ipc."))
-                        return std::filesystem::exists(socket_);
-                return false;
-            },
-            kStartTimeout);
-        if (!listening || !sway_->running())
-            throw std::runtime_error("sway did not start headless: " + log());
-    } catch (...) {
-        shutdown();
-        throw;
-    }
+    Subprocess& sway = session_.start(Subprocess::Options{argv, environment, logPath_, logPath_, {}});
+    const bool listening = SessionProcesses::WaitWhileRunning(
+        sway,
+        [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(runtime))
+                if (entry.path().filename().string().starts_with("sway-ipc."))
+                    return std::filesystem::exists(socket_);
+            return false;
+        },
+        kStartTimeout);
+    if (!listening)
+        throw std::runtime_error("sway did not start headless: " + log());
 }
 
-SwaySession::~SwaySession()
-{
-    shutdown();
-}
-
-void SwaySession::shutdown()
-{
-    if (sway_) {
-        sway_->terminate(kShutdownGrace);
-        sway_.reset();
-    }
-    if (!tempDir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(tempDir_, ignored);
-        tempDir_.clear();
-    }
-}
+SwaySession::~SwaySession() = default;
 
 Environment SwaySession::clientEnvironment() const
 {
@@ -199,8 +164,7 @@ void SwaySession::closeWindow(const std::string& appId) const
 
 std::string SwaySession::log() const
 {
-    std::ifstream in(logPath_);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ReadFile(logPath_);
 }
 
 }  // namespace e2e

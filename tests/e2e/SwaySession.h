@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "SessionProcesses.h"
 #include "Subprocess.h"
 
 #include <QRect>
@@ -53,13 +54,11 @@ public:
 
 private:
     std::string swaymsg(const std::vector<std::string>& arguments) const;
-    void shutdown();
 
-    std::filesystem::path tempDir_;
+    SessionProcesses session_;
     std::filesystem::path clientRuntime_;
     std::filesystem::path logPath_;
     std::filesystem::path socket_;
-    std::unique_ptr<Subprocess> sway_;
 };
 
 }  // namespace e2e

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,50 +138,107 @@ TEST_F(ThemeE2ETest, ADarkPaletteKeepsTheAreaBlackAndTheCaptionsReadable)
     }
 }
 
-// A high-contrast scheme: black window, fields and buttons, white text, in
-// qt6ct's order of the palette's colour roles.
-constexpr const char* kHighContrastColours =
-    "#ffffffff, #ff000000, #ff000000, #ff000000, #ff000000, #ff000000, #ffffffff, #ffffffff, "
-    "#ffffffff, #ff000000, #ff000000, #ff000000, #ff1c6bff, #ffffffff, #ffffff00, #ffff00ff, "
-    "#ff000000, #ff000000, #ff000000, #ffffffff, #ff808080";
-
-// The greatest grey-level distance from black of any pixel in `rect`.
-int Lightest(const QImage& shot, const QRect& rect)
+// A high-contrast scheme as qt6ct reads one: window, fields and buttons all
+// `back`, every text `fore`, in qt6ct's order of the palette's colour roles.
+std::string HighContrastColours(const std::string& fore, const std::string& back)
 {
-    int lightest = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            lightest = std::max(lightest, Grey(shot.pixel(x, y)));
-    return lightest;
+    const std::string roles[] = {
+        fore, back, back, back, back, back, fore, fore, fore, back, back,  // WindowText .. Shadow
+        back, "#ff1c6bff", fore, "#ffffff00", "#ffff00ff", back, back, back, fore, "#ff808080",
+    };
+    std::string colours;
+    for (const std::string& role : roles)
+        colours += (colours.empty() ? "" : ", ") + role;
+    return colours;
 }
 
-TEST_F(ThemeE2ETest, AHighContrastPaletteKeepsFramesTheCheckBoxAndTheAreasEdgeVisible)
-{
-    const auto colours = configHome_ / "high-contrast.conf";
-    std::ofstream(colours) << "[ColorScheme]\nactive_colors=" << kHighContrastColours
-                           << "\ndisabled_colors=" << kHighContrastColours
-                           << "\ninactive_colors=" << kHighContrastColours << "\n";
-    writeTheme(true, colours.string());
-    const QImage shot = clientPicture(themed());
-    SaveArtifact(shot, "high-contrast");
+// WCAG 2.1's contrast ratio of two colours, and the least it asks of a
+// control's boundary (1.4.11, non-text contrast).
+constexpr double kLeastBoundaryContrast = 3.0;
 
-    EXPECT_EQ(BlackAreaFaults(shot, kDrawingArea), "") << "drawing area 500 x 500 at (8, 8)";
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The greatest contrast with `background` of any pixel in `rect`.
+double GreatestContrast(const QImage& shot, const QRect& rect, const QColor& background)
+{
+    double greatest = 1;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            greatest = std::max(greatest, ContrastRatio(shot.pixelColor(x, y), background));
+    return greatest;
+}
+
+// A band two pixels wide along one side of a control, clear of its corners.
+QRect LeftSide(const QRect& control)
+{
+    return control.adjusted(0, 6, 2 - control.width(), -6);
+}
+
+QRect TopSide(const QRect& control)
+{
+    return control.adjusted(6, 0, -6, 2 - control.height());
+}
+
+// Every control's boundary, and the drawing area's, reaches 3:1 against the
+// window (WCAG 2.1's non-text contrast) under qt6ct's high-contrast palettes.
+TEST_F(ThemeE2ETest, HighContrastPalettesKeepEveryBoundaryAtThreeToOne)
+{
+    const struct {
+        const char* name;
+        const char* fore;
+        const char* back;
+    } palettes[] = {
+        {"white on black", "#ffffffff", "#ff000000"},
+        {"yellow on black", "#ffffff00", "#ff000000"},
+        {"black on white", "#ff000000", "#ffffffff"},
+    };
     const struct {
         const char* name;
         QRect where;
-    } outlines[] = {
-        {"the area's left edge", {kDrawingArea.left() - 1, 100, 1, 300}},
-        {"the area's right edge", {kDrawingArea.right() + 1, 100, 1, 300}},
-        {"the area's bottom edge", {100, kDrawingArea.bottom() + 1, 300, 1}},
-        {"the timer field's left side", kTimerEdit.adjusted(0, 4, 2 - kTimerEdit.width(), -4)},
-        {"the count field's top side",
-         kPointCountEdit.adjusted(4, 0, -4, 2 - kPointCountEdit.height())},
+    } boundaries[] = {
+        // Either the area's own edge or the one drawn around it.
+        {"the area's left edge", {kDrawingArea.left() - 1, 100, 2, 300}},
+        {"the area's right edge", {kDrawingArea.right(), 100, 2, 300}},
+        {"the area's bottom edge", {100, kDrawingArea.bottom(), 300, 2}},
+        {"the timer field's left side", LeftSide(kTimerEdit)},
+        {"the count field's top side", TopSide(kPointCountEdit)},
         {"the check box's square", {536, 500, 14, 14}},
+        {"Пуск's left side", LeftSide(kStartButton)},
+        {"Пуск's top side", TopSide(kStartButton)},
+        {"Очистить's top side", TopSide(kClearButton)},
+        {"the disabled Преобразовать's left side", LeftSide(kTransformButton)},
     };
-    for (const auto& outline : outlines) {
-        SCOPED_TRACE(outline.name);
-        EXPECT_GE(Lightest(shot, outline.where), kReadableContrast)
-            << "nothing shows on the black window";
+    for (const auto& palette : palettes) {
+        SCOPED_TRACE(palette.name);
+        const auto colours = configHome_ / "high-contrast.conf";
+        const std::string scheme = HighContrastColours(palette.fore, palette.back);
+        std::ofstream(colours) << "[ColorScheme]\nactive_colors=" << scheme << "\ndisabled_colors=" << scheme
+                               << "\ninactive_colors=" << scheme << "\n";
+        writeTheme(true, colours.string());
+        const QImage shot = clientPicture(themed());
+        std::string artifact = palette.name;
+        std::replace(artifact.begin(), artifact.end(), ' ', '-');
+        SaveArtifact(shot, artifact);
+
+        EXPECT_EQ(BlackAreaFaults(shot, kDrawingArea), "") << "drawing area 500 x 500 at (8, 8)";
+        const QColor window(QString::fromLatin1(palette.back));
+        for (const auto& boundary : boundaries) {
+            SCOPED_TRACE(boundary.name);
+            EXPECT_GE(GreatestContrast(shot, boundary.where, window), kLeastBoundaryContrast)
+                << "the boundary does not stand out from the window";
+        }
     }
 }
 

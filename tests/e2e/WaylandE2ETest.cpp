@@ -48,12 +48,6 @@ constexpr auto kWindowTimeout = 30s;
 constexpr auto kDrawingTimeout = 20s;
 constexpr auto kFernTimeout = 60s;
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Whether any of the application's windows is the active one.
 bool AnyWindowActive(const AccessibleTree& tree)
 {

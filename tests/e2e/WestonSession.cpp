@@ -26,7 +26,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kStartTimeout = 20s;
 constexpr auto kShotTimeout = 20s;
-constexpr auto kShutdownGrace = 3000ms;
 constexpr const char* kSocketName = "wayland-zorvi1";
 constexpr int kAreaSide = 500;
 // A row or column of the drawing area is black but for a few marks; a line
@@ -53,25 +52,12 @@ path=
 // weston-screenshooter writes its picture into the folder it runs in.
 constexpr const char* kShooterScript = R"(cd "$1" && exec weston-screenshooter)";
 
-std::string ReadFile(const std::filesystem::path& path)
+SessionProcesses WestonFolder()
 {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool OnPath(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const auto candidate = std::filesystem::path(folders.substr(start, end - start)) / program;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
+    for (const char* program : {"weston", "weston-screenshooter"})
+        if (!OnPath(program))
+            throw WestonUnavailable(std::string(program) + " is not installed");
+    return SessionProcesses::InShortTempFolder("weston");
 }
 
 bool IsBlack(QRgb pixel)
@@ -99,24 +85,15 @@ std::optional<std::pair<int, int>> LongestRun(const std::vector<bool>& lines)
 
 }  // namespace
 
-WestonSession::WestonSession()
+WestonSession::WestonSession() : session_(WestonFolder())
 {
-    for (const char* program : {"weston", "weston-screenshooter"})
-        if (!OnPath(program))
-            throw WestonUnavailable(std::string(program) + " is not installed");
-
-    const auto logDir = ArtifactDir();
-    logPath_ = logDir / "weston.log";
-    // Socket paths must stay short: not under the build.
-    char pattern[] = "/tmp/zorvi1-weston-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
-    tempDir_ = pattern;
-    const auto runtime = tempDir_ / "runtime";
+    logPath_ = ArtifactDir() / "weston.log";
+    const auto& folder = session_.folder();
+    const auto runtime = folder / "runtime";
     std::filesystem::create_directories(runtime);
     chmod(runtime.c_str(), 0700);
-    std::filesystem::create_directories(tempDir_ / "shots");
-    const auto config = tempDir_ / "weston.ini";
+    std::filesystem::create_directories(folder / "shots");
+    const auto config = folder / "weston.ini";
     std::ofstream(config) << kConfig;
     socket_ = runtime / kSocketName;
 
@@ -124,43 +101,19 @@ WestonSession::WestonSession()
     environment.erase("DISPLAY");
     environment.erase("WAYLAND_DISPLAY");
     environment["XDG_RUNTIME_DIR"] = runtime.string();
-    try {
-        weston_ = std::make_unique<Subprocess>(Subprocess::Options{
-            {"weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
-             "--width=" + std::to_string(kScreenSize.width()),
-             "--height=" + std::to_string(kScreenSize.height()), "--socket=" + std::string(kSocketName),
-             "--config=" + config.string()},
-            environment,
-            logPath_,
-            logPath_,
-            {}});
-        const bool listening = WaitUntil(
-            [&] { return !weston_->running() || std::filesystem::exists(socket_); }, kStartTimeout);
-        if (!listening || !weston_->running())
-            throw WestonUnavailable("weston did not start headless: " + log());
-    } catch (...) {
-        shutdown();
-        throw;
-    }
+    Subprocess& weston = session_.start(Subprocess::Options{
+        {"weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
+         "--width=" + std::to_string(kScreenSize.width()), "--height=" + std::to_string(kScreenSize.height()),
+         "--socket=" + std::string(kSocketName), "--config=" + config.string()},
+        environment,
+        logPath_,
+        logPath_,
+        {}});
+    if (!SessionProcesses::WaitWhileRunning(weston, [&] { return std::filesystem::exists(socket_); }, kStartTimeout))
+        throw WestonUnavailable("weston did not start headless: " + log());
 }
 
-WestonSession::~WestonSession()
-{
-    shutdown();
-}
-
-void WestonSession::shutdown()
-{
-    if (weston_) {
-        weston_->terminate(kShutdownGrace);
-        weston_.reset();
-    }
-    if (!tempDir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(tempDir_, ignored);
-        tempDir_.clear();
-    }
-}
+WestonSession::~WestonSession() = default;
 
 Environment WestonSession::clientEnvironment() const
 {
@@ -176,7 +129,7 @@ Environment WestonSession::clientEnvironment() const
 
 QImage WestonSession::grabScreen() const
 {
-    const auto shots = tempDir_ / "shots";
+    const auto shots = session_.folder() / "shots";
     Environment environment = clientEnvironment();
     environment["XDG_RUNTIME_DIR"] = socket_.parent_path().string();
     std::string output;

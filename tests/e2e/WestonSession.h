@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "SessionProcesses.h"
 #include "Subprocess.h"
 
 #include <QImage>
@@ -48,12 +49,9 @@ public:
     std::string log() const;
 
 private:
-    void shutdown();
-
-    std::filesystem::path tempDir_;
+    SessionProcesses session_;
     std::filesystem::path logPath_;
     std::filesystem::path socket_;
-    std::unique_ptr<Subprocess> weston_;
 };
 
 // The rectangle of the screen that the desktop's background does not cover,

@@ -55,12 +55,6 @@ std::u32string Utf8ToCodePoints(const std::string& text)
     return result;
 }
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A minimal, fixed configuration, so that the user's or the system's openbox
 // settings never change what the tests see.
 constexpr const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -176,13 +170,11 @@ std::string Name(WindowManager manager)
 }
 
 XSession::XSession(WindowManager manager, QSize screenSize, const std::string& resources)
-    : manager_(manager), screenSize_(screenSize)
+    : manager_(manager),
+      screenSize_(screenSize),
+      logDir_(ArtifactDir()),
+      session_(SessionProcesses::InFolder(logDir_ / "session"))
 {
-    logDir_ = ArtifactDir();
-    // The window manager's home and the clients' runtime folder, gone at the end.
-    tempDir_ = logDir_ / "session";
-    std::filesystem::remove_all(tempDir_);
-    std::filesystem::create_directories(tempDir_);
     try {
         startServer();
         if (!resources.empty())
@@ -216,24 +208,17 @@ void XSession::killServer()
 
 void XSession::shutdown()
 {
-    if (managerProcess_) {
-        managerProcess_->terminate(kShutdownGrace);
-        managerProcess_.reset();
+    if (managerProcess_ != nullptr) {
+        session_.endNewest();
+        managerProcess_ = nullptr;
     }
     // Xlib ends the process when its server goes away under it.
     if (display_) {
         XCloseDisplay(display_);
         display_ = nullptr;
     }
-    if (server_) {
-        server_->terminate(kShutdownGrace);
-        server_.reset();
-    }
-    if (!tempDir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(tempDir_, ignored);
-        tempDir_.clear();
-    }
+    server_ = nullptr;
+    session_.end();
 }
 
 void XSession::startServer()
@@ -245,7 +230,7 @@ void XSession::startServer()
     const int writeFd = fds[1];
     const auto log = logDir_ / "xvfb.log";
     try {
-        server_ = std::make_unique<Subprocess>(Subprocess::Options{
+        server_ = &session_.start(Subprocess::Options{
             {"Xvfb", "-displayfd", std::to_string(writeFd), "-screen", "0",
              std::to_string(screenSize_.width()) + "x" + std::to_string(screenSize_.height()) +
                  "x24",
@@ -295,24 +280,23 @@ void XSession::startServer()
 
 void XSession::startOpenbox()
 {
-    const auto configDir = tempDir_ / "config";
+    const auto configDir = session_.folder() / "config";
     std::filesystem::create_directories(configDir / "openbox");
     const auto rc = configDir / "openbox" / "rc.xml";
     std::ofstream(rc) << kOpenboxConfig;
 
     Environment environment = clientEnvironment({
-        {"HOME", tempDir_.string()},
+        {"HOME", session_.folder().string()},
         {"XDG_CONFIG_HOME", configDir.string()},
-        {"XDG_CACHE_HOME", (tempDir_ / "cache").string()},
-        {"XDG_DATA_HOME", (tempDir_ / "data").string()},
+        {"XDG_CACHE_HOME", (session_.folder() / "cache").string()},
+        {"XDG_DATA_HOME", (session_.folder() / "data").string()},
     });
     const auto log = logDir_ / "openbox.log";
-    managerProcess_ = std::make_unique<Subprocess>(Subprocess::Options{
+    managerProcess_ = &session_.start(Subprocess::Options{
         {"openbox", "--sm-disable", "--config-file", rc.string()}, environment, log, log, {}});
 
-    const bool ready = WaitUntil(
-        [&] { return !managerProcess_->running() || windowManagerReady(); }, kManagerStartTimeout);
-    if (!ready || !managerProcess_->running())
+    if (!SessionProcesses::WaitWhileRunning(*managerProcess_, [&] { return windowManagerReady(); },
+                                            kManagerStartTimeout))
         throw std::runtime_error("openbox did not start: " + ReadFile(log));
 }
 
@@ -321,19 +305,18 @@ void XSession::startMetacity()
     // Its settings come from GSettings; the memory backend keeps them at
     // their defaults and away from any user's.
     Environment environment = clientEnvironment({
-        {"HOME", tempDir_.string()},
-        {"XDG_CONFIG_HOME", (tempDir_ / "config").string()},
-        {"XDG_CACHE_HOME", (tempDir_ / "cache").string()},
-        {"XDG_DATA_HOME", (tempDir_ / "data").string()},
+        {"HOME", session_.folder().string()},
+        {"XDG_CONFIG_HOME", (session_.folder() / "config").string()},
+        {"XDG_CACHE_HOME", (session_.folder() / "cache").string()},
+        {"XDG_DATA_HOME", (session_.folder() / "data").string()},
         {"GSETTINGS_BACKEND", "memory"},
     });
     const auto log = logDir_ / "metacity.log";
-    managerProcess_ = std::make_unique<Subprocess>(Subprocess::Options{
+    managerProcess_ = &session_.start(Subprocess::Options{
         {"metacity", "--sm-disable", "--no-composite"}, environment, log, log, {}});
 
-    const bool ready = WaitUntil(
-        [&] { return !managerProcess_->running() || windowManagerReady(); }, kManagerStartTimeout);
-    if (!ready || !managerProcess_->running())
+    if (!SessionProcesses::WaitWhileRunning(*managerProcess_, [&] { return windowManagerReady(); },
+                                            kManagerStartTimeout))
         throw std::runtime_error("metacity did not start: " + ReadFile(log));
 }
 
@@ -359,7 +342,7 @@ Environment XSession::clientEnvironment(const Environment& extra) const
         environment.erase(name);
     environment["DISPLAY"] = displayName_;
     if (!environment.count("XDG_RUNTIME_DIR")) {
-        const auto runtime = tempDir_ / "runtime";
+        const auto runtime = session_.folder() / "runtime";
         std::filesystem::create_directories(runtime);
         chmod(runtime.c_str(), 0700);
         environment["XDG_RUNTIME_DIR"] = runtime.string();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "SessionProcesses.h"
 #include "Subprocess.h"
 #include "Wait.h"
 
@@ -126,10 +127,12 @@ private:
 
     WindowManager manager_;
     QSize screenSize_;
-    std::filesystem::path tempDir_;
     std::filesystem::path logDir_;
-    std::unique_ptr<Subprocess> server_;
-    std::unique_ptr<Subprocess> managerProcess_;
+    // The window manager's home and the clients' runtime folder, and the
+    // server and the manager, which end with it.
+    SessionProcesses session_;
+    Subprocess* server_ = nullptr;
+    Subprocess* managerProcess_ = nullptr;
     std::string displayName_;
     _XDisplay* display_ = nullptr;
 };

@@ -5,7 +5,13 @@
   atspi_driver.py dump APP
       prints the accessible tree of the application named APP as one line,
       "ATSPI-JSON " followed by JSON: every object below the application with
-      its role, name, description, states, text, caret offset and actions
+      its role, name, description, states, text, caret offset, actions and
+      extents on the desktop
+  atspi_driver.py hit APP X Y
+      prints "ATSPI-HIT " and JSON with the role and name of the object at
+      the desktop point (X, Y), asked of each window of APP and then of each
+      object found, down to the deepest, as a screen reader's mouse review
+      does; the window itself where nothing in it is there
   atspi_driver.py do APP ROLE NAME
       performs the press (or click) action of the one object of that role and
       name
@@ -16,8 +22,10 @@
       listens for the AT-SPI events of those types from every application,
       as a screen reader does: prints "ATSPI-READY" once it is registered,
       then a line "ATSPI-EVENT " followed by JSON for each event (its type,
-      the source's role and name, detail1 and the application's name), until
-      it is killed
+      the source's role and name, detail1 and the application's name; for a
+      source with text, what a screen reader reads of it as the event comes:
+      the text, the first selection, the caret and the attribute run at 0),
+      until it is killed
 
 The others wait up to --timeout seconds for the application to show a window
 with controls in it. Exit status 0 on success, 1 with a message on stderr
@@ -75,6 +83,14 @@ def actions_of(accessible):
     return [action.getName(i) for i in range(action.nActions)]
 
 
+def extents_of(accessible):
+    try:
+        box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    except NotImplementedError:
+        return None
+    return [box.x, box.y, box.width, box.height]
+
+
 def describe(accessible):
     return {
         "role": accessible.getRoleName(),
@@ -85,6 +101,7 @@ def describe(accessible):
         "text": text_of(accessible),
         "caret": caret_of(accessible),
         "actions": actions_of(accessible),
+        "extents": extents_of(accessible),
         "children": [describe(child) for child in accessible if child is not None],
     }
 
@@ -126,6 +143,40 @@ def press(application, role, name):
     raise RuntimeError(f"{role} {name!r} has no press action")
 
 
+def hit(application, x, y):
+    found = None
+    for window in application:
+        if window is None:
+            continue
+        inside = window.queryComponent().getAccessibleAtPoint(x, y, pyatspi.DESKTOP_COORDS)
+        while inside is not None:
+            found = inside
+            try:
+                inside = inside.queryComponent().getAccessibleAtPoint(x, y, pyatspi.DESKTOP_COORDS)
+            except NotImplementedError:
+                inside = None
+        # Nothing in the window there: a click there reaches the window.
+        box = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if found is None and box.x <= x < box.x + box.width and box.y <= y < box.y + box.height:
+            found = window
+        if found is not None:
+            break
+    line = ({"role": found.getRoleName(), "name": found.name} if found is not None
+            else {"role": "", "name": ""})
+    print("ATSPI-HIT " + json.dumps(line, ensure_ascii=True), flush=True)
+
+
+def text_as_read(source):
+    try:
+        text = source.queryText()
+    except NotImplementedError:
+        return {}
+    selection = text.getSelection(0) if text.getNSelections() > 0 else (-1, -1)
+    _, run_start, run_end = text.getAttributeRun(0, False)
+    return {"text": text.getText(0, -1), "selection": list(selection),
+            "caret": text.caretOffset, "run": [run_start, run_end]}
+
+
 def listen(event_types):
     def report(event):
         try:
@@ -135,6 +186,7 @@ def listen(event_types):
             line = {"type": event.type, "role": source.getRoleName(), "name": source.name,
                     "detail1": event.detail1,
                     "application": event.host_application.name if event.host_application else ""}
+            line.update(text_as_read(source))
         except Exception as error:  # a source gone by now
             line = {"type": event.type, "error": str(error)}
         print("ATSPI-EVENT " + json.dumps(line, ensure_ascii=True), flush=True)
@@ -160,6 +212,10 @@ def main():
     set_command.add_argument("role")
     set_command.add_argument("name")
     set_command.add_argument("text")
+    hit_command = commands.add_parser("hit")
+    hit_command.add_argument("application")
+    hit_command.add_argument("x", type=int)
+    hit_command.add_argument("y", type=int)
     listen_command = commands.add_parser("listen")
     listen_command.add_argument("events", nargs="+")
     arguments = parser.parse_args()
@@ -171,6 +227,8 @@ def main():
         application = find_application(arguments.application, arguments.timeout)
         if arguments.command == "dump":
             dump(application)
+        elif arguments.command == "hit":
+            hit(application, arguments.x, arguments.y)
         elif arguments.command == "set":
             set_text(application, arguments.role, arguments.name, arguments.text)
         else:

@@ -14,6 +14,7 @@
 #include <QPaintEvent>
 #include <QRegion>
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -28,7 +29,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        platform::SetRandomSeed(4242);
+        random_.emplace(4242);
     }
 
     void startRun(const QString& length, const QString& interval = kNoRealTicks)
@@ -52,6 +53,9 @@ protected:
 
     // Start points land inside the window, but markers may reach past its edge.
     bool inside(const std::pair<int, int>& p) { return p.first >= 0 && p.first < kDesignedAreaSide && p.second >= 0 && p.second < kDesignedAreaSide; }
+
+    // Seeded once the window is up, since its activation reseeds from the clock.
+    std::optional<platform::ProgramRandom> random_;
 };
 
 struct TrajectoryCase {

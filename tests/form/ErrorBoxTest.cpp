@@ -443,4 +443,26 @@ TEST_F(DispatchTest, EachPrologueRunsOnlyWhileItsOwnerLives)
     EXPECT_EQ(dispatch(), QStringList{"handler"});
 }
 
+// A HandlerStack made later, as a test makes one beside the program's, takes
+// the handlers and prologues until it goes; the earlier one then has its
+// prologues again, and knows of no handler that ran in the later one.
+TEST_F(DispatchTest, AHandlerStackMadeLaterServesUntilItGoes)
+{
+    QStringList calls;
+    const auto dispatch = [&calls] {
+        calls.clear();
+        platform::Dispatch([&calls](QObject*) { calls << (platform::HandlerRunning() ? "handler" : "not running"); },
+                           nullptr);
+        return calls;
+    };
+    const platform::DispatchPrologue outer([&](QObject*) { calls << "outer"; });
+    {
+        const platform::HandlerStack later;
+        const platform::DispatchPrologue inner([&](QObject*) { calls << "inner"; });
+        EXPECT_EQ(dispatch(), (QStringList{"inner", "handler"}));
+    }
+    EXPECT_FALSE(platform::HandlerRunning());
+    EXPECT_EQ(dispatch(), (QStringList{"outer", "handler"}));
+}
+
 }  // namespace

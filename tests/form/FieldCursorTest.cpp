@@ -28,7 +28,7 @@ using FieldCursorTest = MainWindowFixture;
 TEST_F(FieldCursorTest, EveryFieldTheProgramWritesShowsItsTextFromTheStart)
 {
     TForm1& f = form();
-    platform::SetRandomSeed(77);
+    const platform::ProgramRandom seeded(77);
     f.iter_edit->setText(QStringLiteral("2"));
     f.Edit2->setText(QStringLiteral("100000000"));
     click(f.autobutton);

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Application.h"
+#include "platform/access/AccessibleRoles.h"
+#include "platform/core/Random.h"
+#include "platform/dispatch/Dispatch.h"
 
 #include <QApplication>
 #include <QString>
@@ -38,6 +41,10 @@ int main(int argc, char** argv)
     previousHandler = qInstallMessageHandler(DropOffscreenNoise);
     QApplication app(argc, argv);
     platform::ConfigureToolkit();
+    // What the application object makes for the program.
+    const platform::HandlerStack handlers;
+    const platform::ProgramRandom random;
+    const platform::AccessibleRoles accessibleRoles;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

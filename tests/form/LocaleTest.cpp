@@ -15,7 +15,7 @@ TEST_F(LocaleTest, ComputedNumbersUseTheLocaleSeparatorAndCoefficientsAFullStop)
 {
     ASSERT_EQ(QLocale::system().decimalPoint(), QStringLiteral(","));
     TForm1& f = form();
-    platform::SetRandomSeed(7);
+    const platform::ProgramRandom seeded(7);
     // Redraw until the start point has a fractional coordinate.
     do {
         click(f.Button2);

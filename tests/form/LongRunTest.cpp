@@ -89,7 +89,7 @@ TEST_F(LongRunTest, TenMillionTicksWrapTheCountersAndKeepMemoryFlat)
     const long secondPartFrom = ticks / 2;
     const auto offset = [](std::int32_t from, long by) { return static_cast<std::int32_t>(from + by); };
     const std::int32_t longLength = offset(kMin, ticks / kLongLengthPart);
-    platform::SetRandomSeed(kSeed);
+    const platform::ProgramRandom seeded(kSeed);
     TForm1& f = form();
     ProgramModel model;
 

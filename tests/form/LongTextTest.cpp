@@ -56,7 +56,7 @@ TEST_F(LongTextTest, AutoShowsABoxThatFitsTheScreenAndTheProgramGoesOn)
         {"10^6 right to left", Repeated(QString::fromUtf8("שלום עולם "), kLongest)},
     };
     TForm1& f = form();
-    platform::SetRandomSeed(3);
+    const platform::ProgramRandom seeded(3);
     for (const LongTextCase& row : cases) {
         SCOPED_TRACE(row.name);
         enter(ButtonState::Idle);

@@ -8,6 +8,7 @@
 #include "plot/Markers.h"
 
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        platform::SetRandomSeed(kSeed);
+        random_.emplace(kSeed);
         replay_.seed(kSeed);
     }
 
@@ -47,6 +48,8 @@ protected:
     }
 
 private:
+    // Seeded once the window is up, since its activation reseeds from the clock.
+    std::optional<platform::ProgramRandom> random_;
     std::mt19937 replay_;
 };
 

@@ -208,7 +208,7 @@ TEST_F(ModelBasedTest, RandomEventsKeepTheWindowInStepWithTheModel)
     const long events = EnvironmentNumber("ZORVI1_MODEL_EVENTS", kDefaultEvents);
     std::printf("model-based run: seed %u, %ld events\n", seed, events);
     std::mt19937 random(seed);
-    platform::SetRandomSeed(seed);
+    const platform::ProgramRandom seeded(seed);
 
     int totalWeight = 0;
     for (const WeightedEvent& e : kEvents)

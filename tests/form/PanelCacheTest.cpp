@@ -16,13 +16,13 @@
 
 namespace {
 
-// A tinted palette under which Fusion's own outline shows, so the layer
-// draws exactly as Fusion does.
+// A palette of its own on Fusion's window colour, under which the layer
+// keeps Fusion's outline and so draws exactly as Fusion does.
 QPalette Tinted()
 {
     QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Window, QColor(0xd8, 0xe4, 0xc8));
     palette.setColor(QPalette::Base, QColor(0xff, 0xfa, 0xf0));
+    palette.setColor(QPalette::Text, QColor(0x20, 0x30, 0x60));
     return palette;
 }
 

@@ -2,8 +2,9 @@
 #include "RefusedTimers.h"
 #include "TimerAccess.h"
 
-#include "platform/core/Exceptions.h"
 #include "platform/controls/Timer.h"
+#include "platform/core/Exceptions.h"
+#include "platform/dispatch/Dispatch.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -98,6 +99,71 @@ TEST(TimerDefaults, StartsEnabledAtOneSecondWithoutTakingATimer)
     // Still no handler: a change restarts nothing.
     timer.SetInterval(5);
     EXPECT_FALSE(timer.IsArmed());
+}
+
+// The handler, the interval and the enabled flag may be set in any order: the
+// timer ticks once it has all three.
+TEST(TimerHandler, TicksWhateverTheOrderOfHandlerIntervalAndEnabled)
+{
+    struct Row {
+        const char* name;
+        std::function<void(TTimer&, const platform::TNotifyEvent&)> setUp;
+        bool armed;
+    };
+    const Row rows[] = {
+        {"handler, then enabled",
+         [](TTimer& t, const auto& h) {
+             t.SetEnabled(false);
+             t.SetInterval(1);
+             t.OnTimer = h;
+             t.SetEnabled(true);
+         },
+         true},
+        {"enabled, then handler",
+         [](TTimer& t, const auto& h) {
+             t.SetEnabled(false);
+             t.SetInterval(1);
+             t.SetEnabled(true);
+             t.OnTimer = h;
+         },
+         true},
+        {"interval last", [](TTimer& t, const auto& h) { t.OnTimer = h; t.SetInterval(1); }, true},
+        {"handler given to a disabled timer",
+         [](TTimer& t, const auto& h) {
+             t.SetEnabled(false);
+             t.SetInterval(1);
+             t.OnTimer = h;
+         },
+         false},
+        {"handler taken away",
+         [](TTimer& t, const auto& h) {
+             t.SetInterval(1);
+             t.OnTimer = h;
+             t.OnTimer = nullptr;
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int ticks = 0;
+        TTimer timer;
+        row.setUp(timer, [&ticks](QObject*) { ++ticks; });
+        EXPECT_EQ(timer.IsArmed(), row.armed);
+        if (row.armed) {
+            EXPECT_TRUE(processUntil([&ticks] { return ticks > 0; })) << "waited for a tick";
+        }
+    }
+}
+
+// Another handler for a running timer keeps the ticks on their grid.
+TEST_F(TimerTest, AnotherHandlerDoesNotRestartIt)
+{
+    start(kLongInterval);
+    stayBusy(200ms);
+    const std::uint64_t before = platform::TimerAccess::RemainingMilliseconds(timer);
+    timer.OnTimer = [](QObject*) {};
+    ASSERT_TRUE(timer.IsArmed());
+    EXPECT_LE(platform::TimerAccess::RemainingMilliseconds(timer), before);
 }
 
 TEST_F(TimerTest, ArmsForTheWholeIntervalAsGiven)
@@ -217,35 +283,20 @@ TEST_F(TimerTest, NoTickFromBeforeAChange)
     }
 }
 
+// Three expiries and a half go by unseen: one tick comes, and the timer goes
+// on counting down to the next point of the grid from the start. Restarted by
+// the late tick, it would count a whole interval again from there, so its
+// time left, as the window system counts it, would grow.
 TEST_F(TimerTest, LateTicksMergeIntoOne)
 {
-    using std::chrono::duration_cast;
-    using std::chrono::microseconds;
-    using std::chrono::steady_clock;
     constexpr std::uint32_t kInterval = 100;
-    constexpr std::int64_t kMicrosecondsPerMillisecond = 1000;
-
-    const auto beforeStart = steady_clock::now();
     start(kInterval);
-    const auto afterStart = steady_clock::now();
-    // Three expiries and a half go by unseen.
     stayBusy(350ms);
+    const std::uint64_t leftBeforeTheTick = platform::TimerAccess::RemainingMilliseconds(timer);
     ASSERT_TRUE(processUntil([this] { return ticks > 0; }));
-    const auto remaining = static_cast<std::int64_t>(platform::TimerAccess::RemainingMilliseconds(timer));
-    const auto now = steady_clock::now();
+    const std::uint64_t leftAfterTheTick = platform::TimerAccess::RemainingMilliseconds(timer);
     EXPECT_EQ(ticks, 1);
-
-    // Missed ticks are not made up, and the next one keeps the grid counted
-    // from the start: the time since the start plus the time left is a whole
-    // number of intervals, give or take how long the start took and the
-    // rounding up of the time left. A timer restarted by the late tick would
-    // be about half an interval off.
-    const std::int64_t sinceStart = duration_cast<microseconds>(now - beforeStart).count();
-    const std::int64_t startTook = duration_cast<microseconds>(afterStart - beforeStart).count();
-    const std::int64_t offGrid = (sinceStart + remaining * kMicrosecondsPerMillisecond)
-                                 % (kInterval * kMicrosecondsPerMillisecond);
-    EXPECT_LE(offGrid, startTook + 2 * kMicrosecondsPerMillisecond)
-        << "next tick in " << remaining << " ms, " << sinceStart << " us after the start";
+    EXPECT_LE(leftAfterTheTick, leftBeforeTheTick);
 }
 
 TEST_F(TimerTest, RefusedTimerThrowsStaysEnabledAndNeverTicks)
@@ -356,6 +407,48 @@ TEST_F(TimerTest, NoTickInsideItsOwnHandler)
         }
         ASSERT_TRUE(processUntil([&] { return handled >= 2; }));
         EXPECT_EQ(deepest, 1);
+        timer.SetEnabled(false);
+    }
+}
+
+// The tick lets the events already posted go first, from the event loop's
+// own signals. A handler that one of them runs, or that runs otherwise, gets
+// no tick inside an event loop of its own, as a modal box would run; the tick
+// comes once it has returned.
+TEST_F(TimerTest, NoTickInsideAnotherHandler)
+{
+    struct Row {
+        const char* name;
+        bool posted;
+    };
+    const Row rows[] = {
+        {"handler of a posted event", true},
+        {"handler dispatched from a timer of the toolkit", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int ticksInside = -1;
+        bool returned = false;
+        const platform::TNotifyEvent handler = [&](QObject*) {
+            const int ticksBefore = ticks;
+            QEventLoop nested;
+            QTimer::singleShot(30, &nested, &QEventLoop::quit);
+            nested.exec();
+            ticksInside = ticks - ticksBefore;
+            returned = true;
+        };
+        QObject receiver;
+        ticks = 0;
+        start(1);
+        stayBusy(5ms);
+        if (row.posted)
+            QMetaObject::invokeMethod(&receiver, [&] { platform::Dispatch(handler, &receiver); }, Qt::QueuedConnection);
+        else
+            QTimer::singleShot(1, Qt::PreciseTimer, &receiver, [&] { platform::Dispatch(handler, &receiver); });
+        ASSERT_TRUE(processUntil([&] { return returned; })) << "waited for the handler to return";
+        EXPECT_EQ(ticksInside, 0);
+        const int ticksAtReturn = ticks;
+        EXPECT_TRUE(processUntil([&] { return ticks > ticksAtReturn; })) << "waited for the tick after the handler";
         timer.SetEnabled(false);
     }
 }

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -107,10 +108,10 @@ TEST_F(UnactivatedWindowTest, AutoPressedFirstDrawsOnABlackAreaAroundTheOrigin)
 TEST_F(UnactivatedWindowTest, StartPressedFirstReseedsTheGenerator)
 {
     TForm1& f = *form_;
-    platform::SetRandomSeed(kKnownSeed);
+    std::optional<platform::ProgramRandom> known(std::in_place, kKnownSeed);
     const double unseededColumn = platform::RandomInt(kDesignedSide);
     const double unseededRow = platform::RandomInt(kDesignedSide);
-    platform::SetRandomSeed(kKnownSeed);
+    known.emplace(kKnownSeed);
 
     press(f.Button1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.x_beg->text().isEmpty(); }, kWaitMs))

@@ -6,12 +6,13 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
+using platform::ProgramRandom;
 using platform::RandomInt;
 using platform::RandomReal;
-using platform::SetRandomSeed;
 
 namespace {
 
@@ -26,12 +27,28 @@ TEST(Random, SeededSequenceIsReproducible)
             values.push_back(i % 2 == 0 ? RandomReal() : RandomInt(500));
         return values;
     };
-    SetRandomSeed(kSeed);
+    std::optional<ProgramRandom> seeded(std::in_place, kSeed);
     const auto first = draw();
-    SetRandomSeed(kSeed);
+    seeded.emplace(kSeed);
     EXPECT_EQ(draw(), first);
-    SetRandomSeed(kSeed + 1);
+    seeded.emplace(kSeed + 1);
     EXPECT_NE(draw(), first);
+}
+
+// The one made last is drawn from; once it goes, the one before it goes on
+// where it stopped.
+TEST(Random, TheLatestGeneratorIsUsedAndTheOneBeforeComesBack)
+{
+    std::mt19937 outerReference(kSeed);
+    std::mt19937 innerReference(kSeed + 1);
+    const ProgramRandom outer(kSeed);
+    EXPECT_EQ(RandomReal(), outerReference() / kTwoTo32);
+    {
+        const ProgramRandom inner(kSeed + 1);
+        EXPECT_EQ(RandomReal(), innerReference() / kTwoTo32);
+        EXPECT_EQ(RandomReal(), innerReference() / kTwoTo32);
+    }
+    EXPECT_EQ(RandomReal(), outerReference() / kTwoTo32);
 }
 
 // Both draws are one 32-bit value k of the Mersenne twister, scaled.
@@ -39,7 +56,7 @@ TEST(Random, DrawsAreScaledThirtyTwoBitValues)
 {
     constexpr std::int32_t kBounds[] = {1, 2, 7, 500, std::numeric_limits<std::int32_t>::max()};
     std::mt19937 reference(kSeed);
-    SetRandomSeed(kSeed);
+    const ProgramRandom seeded(kSeed);
     for (int i = 0; i < 1000; ++i) {
         SCOPED_TRACE(i);
         const std::uint64_t k = reference();
@@ -54,7 +71,7 @@ TEST(Random, DrawsAreScaledThirtyTwoBitValues)
 
 TEST(Random, StaysInRange)
 {
-    SetRandomSeed(kSeed);
+    const ProgramRandom seeded(kSeed);
     for (int i = 0; i < 100'000; ++i) {
         const double r = RandomReal();
         ASSERT_GE(r, 0.0);
@@ -70,7 +87,7 @@ TEST(Random, StaysInRange)
 TEST(Random, EmptyRangeGivesZeroAndDraws)
 {
     std::mt19937 reference(kSeed);
-    SetRandomSeed(kSeed);
+    const ProgramRandom seeded(kSeed);
     EXPECT_EQ(RandomInt(0), 0);
     EXPECT_EQ(RandomInt(-5), 0);
     EXPECT_EQ(RandomInt(std::numeric_limits<std::int32_t>::min()), 0);
@@ -80,6 +97,7 @@ TEST(Random, EmptyRangeGivesZeroAndDraws)
 
 TEST(Random, RandomizeSeedsFromTheMillisecondClock)
 {
+    const ProgramRandom random;
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     platform::Randomize();
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
