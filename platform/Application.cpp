@@ -68,10 +68,13 @@ int Application::Run()
     }
     start_->Finish();
     delete mainForm_.data();
-    // Qt's Wayland platform can wait for ever at teardown on its event
-    // thread, which waits in turn for a read the main thread never makes; the
-    // window is gone, so the process ends here and leaves the toolkit
-    // standing. What runs at exit, the sanitizers' checks included, still runs.
+    // Qt 6.4.2's Wayland platform (qt6-wayland 6.4.2) can wait for ever at
+    // teardown on its event thread, which waits in turn for a read the main
+    // thread never makes; the window is gone, so the process ends here and
+    // leaves the toolkit standing. What runs at exit, the sanitizers' checks
+    // included, still runs. Without it DecoratingCompositorE2ETest (sway
+    // 1.7) finds the program still running after sway closed its window, in
+    // one or two runs of a few.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         std::exit(0);
     return 0;

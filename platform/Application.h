@@ -40,7 +40,9 @@ public:
 private:
     void adoptForm(TForm* form);
 
-    // Made before Qt and done once the main window is shown.
+    // Made before Qt, kept until after it: Qt's message handler, SIGPIPE
+    // ignored and, until the window shows, the X server's loss (SIGSEGV,
+    // Xlib's I/O error handler).
     std::unique_ptr<ToolkitStart> start_;
     std::unique_ptr<QApplication> qtApp_;
     // The handlers running and the prologues before each, for every Dispatch.

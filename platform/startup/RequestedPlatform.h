@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -18,5 +21,20 @@ const char* QtOptionValue(int argc, char** argv, std::string_view option);
 // else QT_QPA_PLATFORM (a list "name[:options];..."), else Wayland in a
 // session that says it is a Wayland one, else X11.
 std::string_view FirstPlatform(int argc, char** argv);
+
+// The platforms the user named, in the order Qt tries them, and where: the
+// -platform option or QT_QPA_PLATFORM ("-platform nonesuch",
+// "QT_QPA_PLATFORM=a;b"). No names when the choice was left to Qt.
+struct PlatformRequest {
+    std::vector<std::string> names;
+    std::string setting;
+};
+PlatformRequest RequestedPlatforms(int argc, char** argv);
+
+// When Qt could start none of the platforms asked for because one of them
+// is no platform it has, the line that says so, with the ones it has;
+// `fatalText` is Qt's fatal message, which lists them. Empty when every
+// name is one Qt has, and the failure was the display's.
+std::optional<std::string> UnknownPlatformText(const PlatformRequest& request, std::string_view fatalText);
 
 }  // namespace platform

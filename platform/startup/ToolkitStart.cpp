@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/startup/ToolkitStart.h"
 
-#include "platform/startup/NoDisplay.h"
 #include "platform/startup/RequestedPlatform.h"
 #include "platform/startup/ScaleFactorCheck.h"
 #include "platform/startup/SessionBusCheck.h"
@@ -9,25 +8,45 @@
 #include "platform/startup/StartupLine.h"
 #include "platform/startup/WaylandClientLog.h"
 
-#include <csignal>
+#include <string>
 
 namespace platform {
 
-ToolkitStart::ToolkitStart(int argc, char** argv)
+namespace {
+
+struct sigaction IgnorePipe()
 {
     // A write to a display that has gone away, from Qt's first request on,
     // fails like any other loss of the display, which ends the program with
     // status 1, instead of killing the process with SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previous {};
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    return previous;
+}
+
+}  // namespace
+
+ToolkitStart::ToolkitStart(int argc, char** argv)
+    : previousPipeAction_(IgnorePipe()), noDisplay_(ProgramName(argc > 0 ? argv[0] : nullptr))
+{
     const std::string_view programName = ProgramName(argc > 0 ? argv[0] : nullptr);
-    PrepareNoDisplayLine(programName);
-    RefuseUnusableScaleFactor(programName);
+    RefuseUnusableScaleFactors(programName);
     AvoidUnansweringSessionBus(programName);
     PreferSocketRepaints();
-    messages_.emplace();
+    messages_.emplace(noDisplay_, std::string(programName), RequestedPlatforms(argc, argv));
     if (FirstPlatform(argc, argv).starts_with(kWaylandPlatform))
         RouteWaylandClientLog();
-    serverLoss_.emplace(argc, argv);
+    serverLoss_.emplace(argc, argv, noDisplay_);
+}
+
+ToolkitStart::~ToolkitStart()
+{
+    serverLoss_.reset();
+    messages_.reset();
+    ::sigaction(SIGPIPE, &previousPipeAction_, nullptr);
 }
 
 void ToolkitStart::PlatformUp()
@@ -40,7 +59,7 @@ void ToolkitStart::PlatformUp()
 void ToolkitStart::Finish()
 {
     PlatformUp();
-    messages_.reset();
+    messages_->Release();
 }
 
 }  // namespace platform

@@ -25,7 +25,7 @@ void Log(const char* format, va_list arguments)
 {
     char text[kMaxLineLength];
     std::vsnprintf(text, sizeof text, format, arguments);
-    HoldOrWrite(text);
+    HeldStartupMessages::HoldOrWrite(text);
 }
 
 }  // namespace

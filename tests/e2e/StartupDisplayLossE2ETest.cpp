@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The X server dies at a random moment while the program starts: it ends
 // with status 1 every time, never by a signal, and where it is the program
-// that finds no display, with its one line alone.
+// that finds no display, with its one line alone; and when the server is
+// ended early in the start, with one line and nothing before it.
 
 #include "ProgramRun.h"
 #include "Screenshot.h"
@@ -12,6 +13,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -87,7 +89,7 @@ public:
     DoomedServer& operator=(const DoomedServer&) = delete;
 
     const std::string& displayName() const { return displayName_; }
-    void kill() { ::kill(server_->pid(), SIGKILL); server_->wait(kServerStartTimeout); }
+    void kill(int signal = SIGKILL) { ::kill(server_->pid(), signal); server_->wait(kServerStartTimeout); }
 
 private:
     static constexpr int kNumbersToTry = 50;
@@ -145,6 +147,54 @@ TEST_P(StartupDisplayLossTest, EndsWithStatusOneWheneverTheServerDies)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, StartupDisplayLossTest, ::testing::Range(0, kShards));
+
+std::size_t LineCount(const std::string& text)
+{
+    return std::size_t(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Ended with SIGTERM from 20 ms after the program's exec until its window
+// shows, while Qt's X11 platform opens its display and starts, the server's
+// loss gives exactly one line: none of libX11's "XIO: fatal IO error" lines
+// and none of Qt's before it.
+TEST(EarlyDisplayLossTest, GivesOneLine)
+{
+    constexpr int kRuns = 40;
+    constexpr long kEarliestMs = 20;
+    constexpr int kFirstNumber = kFirstDisplayNumber + kShards * kNumbersPerShard;
+    const auto startup = StartupTime();
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> moment(kEarliestMs, std::max(kEarliestMs, long(startup.count())));
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", start-up " + std::to_string(startup.count()) + " ms");
+    int nextNumber = kFirstNumber;
+    // Without a runtime folder Qt would add a line of its own about it.
+    const TempDir runtime("zorvi1-runtime");
+    for (int run = 0; run < kRuns; ++run) {
+        const auto delay = std::chrono::milliseconds(moment(random));
+        SCOPED_TRACE("run " + std::to_string(run) + ", server ended after " + std::to_string(delay.count())
+                     + " ms");
+        DoomedServer server(nextNumber);
+        nextNumber = std::stoi(server.displayName().substr(1)) + 1;
+        Environment environment = CurrentEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR"})
+            environment.erase(name);
+        environment["DISPLAY"] = server.displayName();
+        environment["LANG"] = "C.UTF-8";
+        environment["XDG_RUNTIME_DIR"] = runtime.path().string();
+        // The leak checker's count of the suppressions it used is no line of the program's.
+        environment["LSAN_OPTIONS"] = environment["LSAN_OPTIONS"] + ":print_suppressions=0";
+        ProgramRun program(environment, "early" + std::to_string(run));
+        std::this_thread::sleep_for(delay);
+        server.kill(SIGTERM);
+        const int status = program.waitForEnd("the program to end after its X server was ended", kEndTimeout);
+        const std::string errors = program.errorOutput();
+        EXPECT_EQ(status, kLostDisplayStatus) << errors;
+        EXPECT_EQ(LineCount(errors), 1u) << errors;
+        if (HasFailure())
+            return;
+    }
+}
 
 }  // namespace
 }  // namespace e2e

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The program's start where no display can be had, on each of Qt's
-// platforms, and with a scale factor that would leave no window; and ./run,
-// which says what the program would before it builds.
+// platforms, with a platform Qt does not have, with scale factors that would
+// leave no window, and with a SIGSEGV sent while it starts; and ./run, which
+// says what the program would before it builds.
 
 #include "App.h"
 #include "Layout.h"
@@ -18,11 +19,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -114,9 +118,50 @@ INSTANTIATE_TEST_SUITE_P(
                       NoDisplayCase{"WaylandWithoutCompositor", {{"QT_QPA_PLATFORM", "wayland"}}},
                       NoDisplayCase{"WaylandAtAnAbsentSocket",
                                     {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wayland-absent"}}},
-                      NoDisplayCase{"WaylandWithoutRuntimeFolder", {{"QT_QPA_PLATFORM", "wayland"}}, false},
-                      NoDisplayCase{"UnknownPlatform", {{"QT_QPA_PLATFORM", "no-such-platform"}}}),
+                      NoDisplayCase{"WaylandWithoutRuntimeFolder", {{"QT_QPA_PLATFORM", "wayland"}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct UnknownPlatformCase {
+    const char* name;
+    const char* platforms;
+    bool display;
+};
+
+void PrintTo(const UnknownPlatformCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class UnknownPlatformTest : public ::testing::TestWithParam<UnknownPlatformCase> {};
+
+// A platform Qt does not have is named, with those it has, in one line,
+// whether a display is there or not: the display is not what failed.
+TEST_P(UnknownPlatformTest, IsNamedWithTheOnesQtHas)
+{
+    const TempDir runtime("zorvi1-runtime");
+    std::optional<XSession> session;
+    Environment environment = WithoutDisplay(runtime.path(), {{"QT_QPA_PLATFORM", GetParam().platforms}});
+    if (GetParam().display) {
+        session.emplace();
+        environment["DISPLAY"] = session->displayName();
+    }
+    const NoDisplayEnd end = StartWithout(environment);
+    EXPECT_EQ(end.status, kNoDisplayStatus) << end.errors;
+    EXPECT_EQ(LineCount(end.errors), 1u) << end.errors;
+    EXPECT_EQ(end.errors.rfind(std::string("zorvi1: QT_QPA_PLATFORM=") + GetParam().platforms
+                                   + ": Qt has no platform \"nonesuch\"; it has ",
+                               0),
+              0u)
+        << end.errors;
+    for (const char* platform : {"offscreen", "xcb"})
+        EXPECT_NE(end.errors.find(platform), std::string::npos) << end.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, UnknownPlatformTest,
+                         ::testing::Values(UnknownPlatformCase{"WithADisplay", "nonesuch", true},
+                                           UnknownPlatformCase{"WithoutADisplay", "nonesuch", false},
+                                           UnknownPlatformCase{"BeforeOneWithoutADisplay", "nonesuch;xcb", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ./run in an environment without a display says the program's line, and
 // nothing else: it builds nothing.
@@ -213,30 +258,101 @@ TEST_P(PlatformTest, RunsUntilTerminated)
 INSTANTIATE_TEST_SUITE_P(Platforms, PlatformTest, ::testing::Values("offscreen", "minimal"),
                          [](const auto& info) { return std::string(info.param); });
 
-class UnusableScaleFactorTest : public ::testing::TestWithParam<const char*> {};
+struct ScaleFactorCase {
+    const char* name;
+    Environment extra;
+    // The start of the one line that refuses it.
+    std::string line;
+};
 
-// A scale factor that would leave no window is refused in one line, and the
-// window comes at its designed size.
+void PrintTo(const ScaleFactorCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+ScaleFactorCase Global(const char* name, const std::string& value)
+{
+    return {name, {{"QT_SCALE_FACTOR", value}}, "zorvi1: QT_SCALE_FACTOR=" + value + " is no scale factor"};
+}
+
+ScaleFactorCase PerScreen(const char* name, const std::string& value)
+{
+    return {name, {{"QT_SCREEN_SCALE_FACTORS", value}},
+            "zorvi1: QT_SCREEN_SCALE_FACTORS=" + value + " is no list of screens' scale factors"};
+}
+
+class UnusableScaleFactorTest : public ::testing::TestWithParam<ScaleFactorCase> {};
+
+// A scale factor that would leave no window, or that Qt would drop without
+// a word, is refused in one line, and the window comes at its designed size.
 TEST_P(UnusableScaleFactorTest, IsRefusedAndTheWindowComesAtScaleOne)
 {
     XSession session;
-    App app(session, Environment{{"LANG", "C.UTF-8"}, {"QT_SCALE_FACTOR", GetParam()}});
+    Environment environment{{"LANG", "C.UTF-8"}};
+    for (const auto& [name, value] : GetParam().extra)
+        environment[name] = value;
+    App app(session, environment);
     EXPECT_EQ(app.frameRect().size(), kOuterSize);
     const std::string errors = app.errorOutput();
     EXPECT_EQ(LineCount(errors), 1u) << errors;
-    EXPECT_EQ(errors.rfind(std::string("zorvi1: QT_SCALE_FACTOR=") + GetParam() + " is no scale factor", 0), 0u)
-        << errors;
+    EXPECT_EQ(errors.rfind(GetParam().line, 0), 0u) << errors;
     app.close();
     EXPECT_EQ(app.waitForExit(), std::optional<int>(0)) << app.errorOutput();
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, UnusableScaleFactorTest,
-                         ::testing::Values("0", "-1", "1e308", "nan", "inf", "1e-9"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', 'm');
-                             return "Factor" + name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Factors, UnusableScaleFactorTest,
+    ::testing::Values(Global("Zero", "0"), Global("Negative", "-1"), Global("Huge", "1e308"), Global("NaN", "nan"),
+                      Global("Infinite", "inf"), Global("Tiny", "1e-9"), Global("Hexadecimal", "0x10"),
+                      PerScreen("ScreenInfinite", "inf"), PerScreen("ScreenHuge", "1e308"),
+                      PerScreen("ScreenTiny", "1e-9"), PerScreen("NamedScreenInfinite", "screen=inf"),
+                      PerScreen("NamedScreenHuge", "screen=1e308"), PerScreen("NamedScreenTiny", "screen=1e-9"),
+                      PerScreen("SecondScreenHuge", "1;1e308")),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whether the process runs `program` now, past its exec.
+bool Executes(pid_t pid, const std::filesystem::path& program)
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) == program;
+}
+
+// A SIGSEGV sent while the program starts is no fault of the X server's
+// loss: the program ends by it, wherever in the start it comes, and does
+// not go on as if nothing had been sent.
+TEST(SentSegvTest, EndsTheStartingProgram)
+{
+    constexpr int kRuns = 20;
+    constexpr int kSegvStatus = 128 + SIGSEGV;
+    XSession session;
+    const std::filesystem::path programPath = std::filesystem::canonical(kProgramPath);
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    // The start, from exec to the window, takes about 70 ms here under the
+    // sanitizers, longer on a slower machine.
+    std::uniform_int_distribution<int> moment(0, 80);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    for (int run = 0; run < kRuns; ++run) {
+        const auto delay = std::chrono::milliseconds(moment(random));
+        SCOPED_TRACE("run " + std::to_string(run) + ", SIGSEGV after " + std::to_string(delay.count()) + " ms");
+        // The address sanitizer's report of an asynchronous SIGSEGV can hang
+        // on a lock that another thread holds; the signal's own end is what
+        // is looked at here.
+        Environment environment = session.clientEnvironment({{"LANG", "C.UTF-8"}});
+        environment["ASAN_OPTIONS"] = environment["ASAN_OPTIONS"] + ":handle_segv=0";
+        ProgramRun program(environment, "run" + std::to_string(run));
+        // From its exec on: before it, the signal would hit this test's fork.
+        WaitFor("the program's exec", [&] { return Executes(program.pid(), programPath); }, kEndTimeout, 1ms);
+        std::this_thread::sleep_for(delay);
+        ::kill(program.pid(), SIGSEGV);
+        const int status = program.waitForEnd("the program to end after a SIGSEGV", kEndTimeout);
+        const std::string errors = program.errorOutput();
+        EXPECT_EQ(status, kSegvStatus) << errors;
+        EXPECT_EQ(errors.find(kNoDisplayText), std::string::npos) << errors;
+        if (HasFailure())
+            return;
+    }
+}
 
 }  // namespace
 }  // namespace e2e
