@@ -5,7 +5,10 @@
 // does what the program does for Start, Transform, Enough, Clear and Auto,
 // with the same enabling of the buttons; a click repaints what it changed at
 // once. A tick repaints what it changed at once too, or, with --paced, adds
-// it to a region that a single-shot timer repaints at most once a frame.
+// it to a region that a single-shot timer repaints at most once a frame. The
+// drawing area paints each changed rectangle, as a careful Qt program does.
+// Qt repaints through shared memory unless QT_XCB_NO_MITSHM=1 is set; the
+// benchmark runs it both ways.
 #include "fern/FernMap.h"
 #include "fern/FernState.h"
 #include "fern/PlaneMapping.h"
@@ -116,10 +119,13 @@ public:
     QImage& image() { return image_; }
 
 protected:
+    // Each changed rectangle on its own: the bounding box of a frame's
+    // scattered markers would copy far more pixels than changed.
     void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        painter.drawImage(event->rect(), image_, event->rect());
+        for (const QRect& rect : event->region())
+            painter.drawImage(rect.topLeft(), image_, rect);
     }
 
 private:

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The wakeup floor of the desktop benchmark: what a timer tick costs with no
-// toolkit and no window system at all. A periodic timerfd at the interval
-// given in milliseconds wakes a poll loop; every wakeup restores the 5 x 5
-// block under a moving marker on an in-memory raster, moves the point, saves
-// the block under its new place and paints the 21-pixel marker there, as a
-// tick of automatic mode does, and counts one tick however many expirations
-// it read. SIGUSR1 makes it print the count on a line of its own, so that the
-// benchmark reads it without costing anything per tick; it prints "ready"
-// once it takes the signal.
-#include "plot/Markers.h"
-
+// The floors of the desktop benchmark: what a timer tick costs with no
+// toolkit at all. A periodic timerfd at the interval given in milliseconds
+// wakes a poll loop, and a wakeup counts one tick however many expirations it
+// read; a bare wakeup does nothing else. With --copy the floor also has what
+// the X server must do at the least to show a tick's change: once a frame it
+// sends two 5 x 5 images (the block put back and the marker at its new place)
+// into a 500 x 500 window where the drawing area stands, with XPutImage over
+// the connection. SIGUSR1 makes it print the count on a line of its own, so
+// that the benchmark reads it without costing anything per tick; it prints
+// "ready" once it takes the signal and, with --copy, its window is mapped.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -18,24 +20,25 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace {
 
 constexpr int kSide = 500;
-constexpr int kBlockSide = 2 * kBlockRadius + 1;
-// Colours as QImage's RGB32 lays them out, like the program's raster.
-constexpr std::uint32_t kBlack = 0x000000;
-constexpr std::uint32_t kAqua = 0x00FFFF;
+constexpr int kBlockSide = 5;
+// Where the program's drawing area stands on the screen.
+constexpr int kAreaLeft = 35;
+constexpr int kAreaTop = 19;
+// Xvfb reports 60 Hz; the program and the paced reference show changes at most once a frame.
+constexpr auto kFrame = std::chrono::nanoseconds(1'000'000'000 / 60);
 constexpr long kNanosecondsPerMillisecond = 1'000'000;
 constexpr long kNanosecondsPerSecond = 1'000'000'000;
-
-// Corners of the triangle the point walks towards, in pixels: a chaos game
-// keeps it on the raster, which is all the floor needs of a map.
-constexpr std::array<std::array<double, 2>, 3> kCorners{{{10, 490}, {490, 490}, {250, 10}}};
 
 [[noreturn]] void Fail(const char* what)
 {
@@ -43,63 +46,69 @@ constexpr std::array<std::array<double, 2>, 3> kCorners{{{10, 490}, {490, 490}, 
     std::exit(1);
 }
 
-class Walk {
+// A window where the drawing area stands, and the two small images a frame.
+class Copy {
 public:
-    Walk() { raster_.fill(kBlack); }
+    Copy()
+    {
+        display_ = XOpenDisplay(nullptr);
+        if (!display_)
+            Fail("XOpenDisplay");
+        const int screen = DefaultScreen(display_);
+        window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), kAreaLeft, kAreaTop, kSide, kSide, 0,
+                                      0, BlackPixel(display_, screen));
+        const long pid = getpid();
+        XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+        XSelectInput(display_, window_, StructureNotifyMask);
+        XMapWindow(display_, window_);
+        for (XEvent event{}; event.type != MapNotify;)
+            XNextEvent(display_, &event);
+        XSelectInput(display_, window_, NoEventMask);
+        gc_ = XCreateGC(display_, window_, 0, nullptr);
+        image_ = XCreateImage(display_, DefaultVisual(display_, screen), 24, ZPixmap, 0,
+                              reinterpret_cast<char*>(pixels_.data()), kBlockSide, kBlockSide, 32, 0);
+        if (!image_)
+            Fail("XCreateImage");
+        XSync(display_, False);
+    }
 
+    // Once a frame: the block under the old place and the marker at the new one.
     void Tick()
     {
-        if (moved_)
-            ForEachInBlock(column_, row_, [this](std::uint32_t& pixel, int k) { pixel = saved_[k]; });
-        const auto& corner = kCorners[NextRandom() % kCorners.size()];
-        x_ = (x_ + corner[0]) / 2;
-        y_ = (y_ + corner[1]) / 2;
-        column_ = static_cast<int>(x_);
-        row_ = static_cast<int>(y_);
-        ForEachInBlock(column_, row_, [this](std::uint32_t& pixel, int k) { saved_[k] = pixel; });
-        for (const MarkerOffset& offset : kMarkerOffsets)
-            if (Inside(column_ + offset.dx, row_ + offset.dy))
-                At(column_ + offset.dx, row_ + offset.dy) = kAqua;
-        moved_ = true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - shown_ < kFrame)
+            return;
+        shown_ = now;
+        const int old = place_;
+        place_ = (place_ * 7 + 13) % (kSide - kBlockSide);
+        XPutImage(display_, window_, gc_, image_, 0, 0, old, old, kBlockSide, kBlockSide);
+        XPutImage(display_, window_, gc_, image_, 0, 0, place_, kSide - kBlockSide - place_, kBlockSide, kBlockSide);
+        XFlush(display_);
     }
 
 private:
-    static bool Inside(int column, int row) { return column >= 0 && row >= 0 && column < kSide && row < kSide; }
-    std::uint32_t& At(int column, int row) { return raster_[static_cast<std::size_t>(row) * kSide + column]; }
-
-    template <class Visit>
-    void ForEachInBlock(int column, int row, Visit visit)
-    {
-        for (int dy = -kBlockRadius; dy <= kBlockRadius; ++dy)
-            for (int dx = -kBlockRadius; dx <= kBlockRadius; ++dx)
-                if (Inside(column + dx, row + dy))
-                    visit(At(column + dx, row + dy), (dy + kBlockRadius) * kBlockSide + dx + kBlockRadius);
-    }
-
-    std::uint32_t NextRandom()
-    {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return state_;
-    }
-
-    std::array<std::uint32_t, kSide * kSide> raster_{};
-    std::array<std::uint32_t, kBlockSide * kBlockSide> saved_{};
-    std::uint32_t state_ = 2463534242u;
-    double x_ = kSide / 2.0;
-    double y_ = kSide / 2.0;
-    int column_ = 0;
-    int row_ = 0;
-    bool moved_ = false;
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    GC gc_ = nullptr;
+    XImage* image_ = nullptr;
+    // Aqua, as QImage's RGB32 lays it out.
+    std::array<std::uint32_t, kBlockSide * kBlockSide> pixels_ = [] {
+        std::array<std::uint32_t, kBlockSide * kBlockSide> aqua{};
+        aqua.fill(0x00FFFF);
+        return aqua;
+    }();
+    std::chrono::steady_clock::time_point shown_{};
+    int place_ = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || std::atol(argv[1]) <= 0) {
-        std::fprintf(stderr, "usage: bench_timer_floor INTERVAL_MS\n");
+    const bool copy = argc == 3 && std::string_view(argv[2]) == "--copy";
+    if ((argc != 2 && !copy) || std::atol(argv[1]) <= 0) {
+        std::fprintf(stderr, "usage: bench_timer_floor INTERVAL_MS [--copy]\n");
         return 2;
     }
     const long interval = std::atol(argv[1]) * kNanosecondsPerMillisecond;
@@ -113,6 +122,9 @@ int main(int argc, char** argv)
     if (signal_fd < 0)
         Fail("signalfd");
 
+    std::optional<Copy> shown;
+    if (copy)
+        shown.emplace();
     const int timer_fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
     if (timer_fd < 0)
         Fail("timerfd_create");
@@ -121,8 +133,6 @@ int main(int argc, char** argv)
     if (timerfd_settime(timer_fd, 0, &schedule, nullptr) != 0)
         Fail("timerfd_settime");
 
-    // The raster is as large as the drawing area: kept off the stack.
-    static Walk walk;
     std::uint64_t ticks = 0;
     std::printf("ready\n");
     std::fflush(stdout);
@@ -136,7 +146,8 @@ int main(int argc, char** argv)
         if (watched[0].revents & POLLIN) {
             std::uint64_t expirations = 0;
             if (read(timer_fd, &expirations, sizeof expirations) == sizeof expirations) {
-                walk.Tick();
+                if (shown)
+                    shown->Tick();
                 ++ticks;
             }
         }

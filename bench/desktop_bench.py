@@ -14,33 +14,39 @@
       the server's own socket, each over the plain form's (see typing())
 
 The references: PLAIN_FORM is the program's window written by hand in plain
-Qt Widgets, run twice over, repainting at every tick ("every tick") and
-gathering what ticks change into one repaint a frame (--paced, "paced");
-TIMER_FLOOR is a bare timerfd loop doing a tick's work on an in-memory raster,
-the wakeup floor; MINIMAL is a Qt window with a black label, for start-up.
+Qt Widgets, painting each changed rectangle, run twice over, gathering what
+ticks change into one repaint a frame (--paced, "paced") and repainting at
+every tick ("every tick"); each of them runs with Qt's shared-memory
+repaints and with its repaints over the connection (QT_XCB_NO_MITSHM=1), and
+in each repeat the cheaper of the two is the reference. TIMER_FLOOR is a bare
+timerfd wakeup ("floor") and, with --copy, the same wakeup with two 5 x 5
+XPutImage once a frame ("floor with copy"). MINIMAL is a Qt window with a
+black label, for start-up.
 
-Automatic mode: the interval is typed into "Таймер" and "Авто" pressed through
-AT-SPI; the count in "Кол-во точек" is read through AT-SPI, and as every
-trajectory is 15 ticks, the ticks between two changes of the count are known
-exactly. Each window starts and ends at a change of the count. The floor takes
-its interval on its command line and prints its tick count when sent SIGUSR1.
-CPU time is summed over the threads of a process and of the X server from
-/proc/PID/task/*/schedstat.
+Automatic mode, as users run it, without the AT-SPI bridge: the interval is
+typed into "Таймер" and "Авто" clicked with XTest; XDamage on the window
+reports the repaints of the count in "Кол-во точек", and as every trajectory
+is 15 ticks, the ticks between two repaints of the count are known exactly.
+Each window starts and ends at such a repaint, timed by the server's clock.
+The floors take their interval on the command line and print their tick
+count when sent SIGUSR1. CPU time is summed over the threads of a process and
+of the X server from /proc/PID/task/*/schedstat.
 
 Clicks: Start, several Transforms, Enough and Clear are clicked in turn, for
-a few rounds, with XTest at the buttons' centres, each after the pointer has been moved there and
-the hover's repaint is over. XDamage on the top-level window reports every
-rectangle drawn into it as it is drawn; a click's burst ends once nothing has
-been drawn for a quiet period, and its time is that from the click to its last
-rectangle. Both windows start without the AT-SPI bridge, as they do for users
-without a screen reader.
+a few rounds, with XTest at the buttons' centres, each after the pointer has
+been moved there and the hover's repaint is over. XDamage on the top-level
+window reports every rectangle drawn into it as it is drawn; a click's burst
+ends once nothing has been drawn for a quiet period, and its time is that from
+the click to its last rectangle. The plain form's reference is, for each
+button and repeat, the quicker of its two transports.
 
 Start-up is the time from exec to a drawing area that shows black at its
 corners and its centre on the screen, read back from the X server; resident
-memory is VmRSS once it does.
+memory is VmRSS once it does. The references' figures are the better of their
+two transports in each repeat.
 
 Programs and references run in turn, in rotating order, and every figure is
-min / median / max over the repeats, each repeat's figure a ratio between two
+min / median / max over the repeats, each repeat's figure a ratio between
 runs side by side. Busy means `stress-ng --cpu N`, N the number of
 processors, running throughout.
 
@@ -62,7 +68,7 @@ import sys
 import tempfile
 import time
 
-from Xlib import X
+from Xlib import X, XK
 from Xlib import display as xdisplay
 from Xlib.ext import damage, xtest
 
@@ -82,6 +88,16 @@ BUTTONS = {
     "enough": (536, 408, 161, 41),
     "clear": (216, 512, 289, 33),
 }
+# Automatic mode's controls: the interval typed into "Таймер", "Авто", and
+# the count in "Кол-во точек", whose repaints are the ticks' clock.
+INTERVAL_FIELD = (64, 520, 145, 21)
+AUTO_BUTTON = (536, 520, 153, 17)
+COUNT_FIELD = (616, 472, 73, 21)
+# A repaint of the count is a rectangle over most of its field (a text
+# cursor's is a line); its rectangles come within a few milliseconds, by the
+# server's clock, where the count changes at most every 15 ms.
+COUNT_REPAINT_WIDTH = 20
+COUNT_REPAINT_GAP_MS = 4
 # A click's repaints are over once nothing has been drawn for this long.
 QUIET = 0.15
 TIMEOUT = 30.0
@@ -89,8 +105,14 @@ TIMEOUT = 30.0
 BUS_CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
                           "tests", "e2e", "private-session-bus.conf")
 
-# What runs automatic mode, by the name its figures use.
-TICKERS = ("program", "plain_every_tick", "plain_paced", "floor")
+# What runs automatic mode, by the name its figures use. Every peer runs with
+# both of Qt's transports for repaints, and in each repeat the cheaper run
+# (CPU per tick of the process and the X server together) is the reference.
+TRANSPORTS = ("shm", "socket")
+PEERS = ("plain_paced", "plain_every_tick")
+FLOORS = ("floor", "floor_copy")
+TICKERS = ("program",) + tuple(f"{peer}_{transport}" for peer in PEERS for transport in TRANSPORTS) + FLOORS
+SHARES = ("program",) + PEERS + FLOORS
 
 
 class Settings:
@@ -99,7 +121,7 @@ class Settings:
         self.loads = ["idle", "busy"]
         self.repeats = repeats or (1 if smoke else 3)
         self.window = 0.3 if smoke else 2.0
-        self.warm_up = 0.2 if smoke else 0.5
+        self.warm_up = 0.3 if smoke else 0.5
         self.startup_repeats = 1 if smoke else 5
         self.transforms = 2 if smoke else 5
         self.click_rounds = 1 if smoke else 3
@@ -109,10 +131,12 @@ def expected_figures(settings):
     rows = []
     for load in settings.loads:
         for interval in settings.intervals:
-            figures = [f"tick_share_{ticker}" for ticker in TICKERS]
-            for plain in ("plain_paced", "plain_every_tick"):
+            figures = [f"tick_share_{ticker}" for ticker in SHARES]
+            figures.append("cpu_per_tick_total_vs_best_peer")
+            for plain in PEERS:
                 figures += [f"cpu_per_tick_{part}_vs_{plain}" for part in ("total", "program", "x_server")]
             figures.append("cpu_per_tick_program_vs_floor")
+            figures.append("cpu_per_tick_total_vs_floor_copy")
             rows.extend((figure, load, str(interval)) for figure in figures)
         for button in BUTTONS:
             rows.append((f"click_to_pixels_{button}_vs_plain", load, "-"))
@@ -209,7 +233,6 @@ class Desktop:
             "DBUS_SESSION_BUS_ADDRESS": address,
             "XDG_RUNTIME_DIR": runtime,
             "GSETTINGS_BACKEND": "memory",
-            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "LANG": "C.UTF-8",
         })
         launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
@@ -240,11 +263,13 @@ class Desktop:
         if hasattr(self, "dir"):
             shutil.rmtree(self.dir, ignore_errors=True)
 
-    def launch(self, command, accessible=True, stdout=subprocess.DEVNULL):
-        """Starts `command`, a list; with `accessible`, Qt's AT-SPI bridge is on from the start."""
+    def launch(self, command, transport=None, stdout=subprocess.DEVNULL):
+        """Starts `command`, a list, without Qt's AT-SPI bridge, as users
+        without a screen reader run it; with `transport` "socket", Qt sends
+        repaints over the connection instead of through shared memory."""
         env = dict(self.env)
-        if not accessible:
-            env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")
+        if transport == "socket":
+            env["QT_XCB_NO_MITSHM"] = "1"
         return subprocess.Popen(command, env=env, stdout=stdout, stderr=subprocess.DEVNULL, text=True)
 
 
@@ -296,6 +321,8 @@ class DamageWatch:
         # The event's class is a copy made for this connection: known by its code.
         self.damage_notify = self.display.extension_event.DamageNotify
         self.damage = None
+        # The server's time of the count's last repaint, in milliseconds.
+        self.last_count_repaint = None
 
     def close(self):
         self.display.close()
@@ -315,10 +342,12 @@ class DamageWatch:
 
         return wait_for(search, f"a window of process {pid}")
 
-    def watch(self, window):
+    def watch(self, window, settle=True):
+        """Reports the drawing into `window` from now on; with `settle`, once it has stopped drawing."""
         self.damage = window.damage_create(damage.DamageReportRawRectangles)
         self.display.sync()
-        self.burst(f"the window of {window.id:#x} to stop drawing")
+        if settle:
+            self.burst(f"the window of {window.id:#x} to stop drawing")
 
     def burst(self, what, expect_one=False):
         """The arrival times of the rectangles drawn until QUIET passes without
@@ -340,91 +369,111 @@ class DamageWatch:
                 raise RuntimeError(f"timed out after {TIMEOUT} s waiting for {what}")
             select.select([self.display], [], [], QUIET - (now - last) if counting else deadline - now)
 
-    def click(self, button):
-        """Clicks `button` of BUTTONS; returns the time to its last rectangle and their count."""
-        left, top, width, height = BUTTONS[button]
+    def point_at(self, place, what):
+        """Moves the pointer to the centre of `place` in the window and waits for the hover's repaint."""
+        left, top, width, height = place
         xtest.fake_input(self.display, X.MotionNotify,
                          x=WINDOW_LEFT + left + width // 2, y=WINDOW_TOP + top + height // 2)
         self.display.sync()
-        self.burst(f"the hover over {button} to be drawn")
-        clicked = time.monotonic()
+        self.burst(f"the hover over {what} to be drawn")
+
+    def press(self):
         xtest.fake_input(self.display, X.ButtonPress, 1)
         xtest.fake_input(self.display, X.ButtonRelease, 1)
         self.display.sync()
+
+    def click(self, button):
+        """Clicks `button` of BUTTONS; returns the time to its last rectangle and their count."""
+        self.point_at(BUTTONS[button], button)
+        clicked = time.monotonic()
+        self.press()
         arrivals = self.burst(f"the click on {button} to be drawn", expect_one=True)
         return arrivals[-1] - clicked, len(arrivals)
 
+    def type_into(self, place, text):
+        """Replaces the text of the edit field at `place` with `text`, typed with XTest."""
+        self.point_at(place, "an edit field")
+        self.press()
+        keys = ["End"] + ["BackSpace"] * 12 + list(text)
+        for key in keys:
+            code = self.display.keysym_to_keycode(XK.string_to_keysym(key))
+            if not code:
+                raise RuntimeError(f"no key for {key!r}")
+            xtest.fake_input(self.display, X.KeyPress, code)
+            xtest.fake_input(self.display, X.KeyRelease, code)
+        self.display.sync()
+        self.burst("the typed text to be drawn", expect_one=True)
 
-# --- AT-SPI ------------------------------------------------------------------
+    def start_auto(self, interval):
+        """Sets the interval and starts automatic mode, as a user does."""
+        self.type_into(INTERVAL_FIELD, str(interval))
+        self.point_at(AUTO_BUTTON, "Auto")
+        self.last_count_repaint = None
+        self.press()
 
-def find_controls(pyatspi, pid):
-    """The interval field, the Auto button and the count field of the process `pid`."""
+    def _new_count(self, event):
+        """Whether `event` reports the first rectangle of a repaint of the count."""
+        if event.type != self.damage_notify or event.damage != self.damage:
+            return False
+        left, top, width, height = COUNT_FIELD
+        area = event.area
+        if not (area.x < left + width and area.x + area.width > left and area.y < top + height
+                and area.y + area.height > top and area.width >= COUNT_REPAINT_WIDTH):
+            return False
+        previous, self.last_count_repaint = self.last_count_repaint, event.timestamp
+        return previous is None or (event.timestamp - previous) % (1 << 32) > COUNT_REPAINT_GAP_MS
 
-    def search():
-        desktop = pyatspi.Registry.getDesktop(0)
-        for application in desktop:
-            try:
-                if application is None or application.get_process_id() != pid:
-                    continue
-            except Exception:
-                continue
-            found = {}
-            stack = list(application)
-            while stack:
-                accessible = stack.pop()
-                if accessible is None:
-                    continue
-                role, name = accessible.getRoleName(), accessible.name
-                if role == "text" and name in ("Таймер", "Кол-во точек"):
-                    found[name] = accessible
-                elif role == "push button" and name == "Авто":
-                    found[name] = accessible
-                stack.extend(child for child in accessible)
-            if len(found) == 3:
-                return found
-        return None
+    def next_count_change(self):
+        """Waits for the count to be repainted with a new value; returns the
+        server's time of that repaint, in milliseconds."""
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            while self.display.pending_events():
+                if self._new_count(self.display.next_event()):
+                    return self.last_count_repaint
+            now = time.monotonic()
+            if now > deadline:
+                raise RuntimeError(f"timed out after {TIMEOUT} s waiting for the count to change")
+            select.select([self.display], [], [], deadline - now)
 
-    return wait_for(search, f"the controls of process {pid} through AT-SPI", pause=0.1)
-
-
-def count_of(field):
-    text = field.queryText().getText(0, -1)
-    return int(text) if text.strip() else 0
-
-
-def next_change(field, after):
-    """Polls the count until it differs from `after`; returns it and when it was seen."""
-    deadline = time.monotonic() + TIMEOUT
-    while True:
-        count = count_of(field)
-        now = time.monotonic()
-        if count != after:
-            return count, now
-        if now > deadline:
-            raise RuntimeError("the count did not change")
+    def drain(self, seconds):
+        """Reads what the server reports for `seconds`; returns how many times the count changed."""
+        end = time.monotonic() + seconds
+        changes = 0
+        while True:
+            while self.display.pending_events():
+                changes += self._new_count(self.display.next_event())
+            left = end - time.monotonic()
+            if left <= 0:
+                return changes
+            select.select([self.display], [], [], left)
 
 
-def measure_ticks(desktop, pyatspi, command, interval, settings):
-    """Automatic mode of a Qt window at `interval`: its tick share and the CPU
-    per tick of the process and of the X server."""
-    process = desktop.launch(command)
+# --- measurements ------------------------------------------------------------
+
+def measure_ticks(desktop, command, transport, interval, settings):
+    """Automatic mode of a Qt window at `interval`, started and watched as a
+    user would: its tick share and the CPU per tick of the process and of the
+    X server. A window starts and ends at a repaint of the count, so it holds
+    a whole number of trajectories."""
+    process = desktop.launch(command, transport)
+    watch = desktop.damage
     try:
-        controls = find_controls(pyatspi, process.pid)
+        watch.watch(watch.window_of(process.pid))
         wait_for(desktop.x.area_is_black, "a black drawing area")
-        controls["Таймер"].queryEditableText().setTextContents(str(interval))
-        controls["Авто"].queryAction().doAction(0)
-        count_field = controls["Кол-во точек"]
-        time.sleep(settings.warm_up)
-        first, started = next_change(count_field, count_of(count_field))
+        watch.burst("the window to stop drawing after it went black")
+        watch.start_auto(interval)
+        watch.drain(settings.warm_up)
+        started = watch.next_count_change()
         cpu_program, cpu_x = cpu_seconds(process.pid), cpu_seconds(desktop.xvfb.pid)
-        time.sleep(settings.window)
-        last, ended = next_change(count_field, count_of(count_field))
+        changes = watch.drain(settings.window)
+        ended = watch.next_count_change()
         cpu_program = cpu_seconds(process.pid) - cpu_program
         cpu_x = cpu_seconds(desktop.xvfb.pid) - cpu_x
     finally:
         stop(process)
-    ticks = (last - first) * TRAJECTORY_TICKS
-    nominal = (ended - started) * 1000.0 / interval
+    ticks = (changes + 1) * TRAJECTORY_TICKS
+    nominal = ((ended - started) % (1 << 32)) / interval
     return {"share": ticks / nominal, "program": cpu_program / ticks, "x": cpu_x / ticks}
 
 
@@ -436,23 +485,28 @@ def read_line(process, what):
     return line.strip()
 
 
-def measure_floor(desktop, floor, interval, settings):
-    """The timerfd loop at `interval`: its tick share and CPU per tick."""
-    process = desktop.launch([floor, str(interval)], stdout=subprocess.PIPE)
+def measure_floor(desktop, floor, interval, settings, copy):
+    """The timerfd loop at `interval`, with `copy` its small images once a
+    frame too: its tick share and CPU per tick, and the X server's."""
+    process = desktop.launch([floor, str(interval)] + (["--copy"] if copy else []), stdout=subprocess.PIPE)
     try:
         if read_line(process, "the floor to start") != "ready":
             raise RuntimeError("the floor did not say it was ready")
+        if copy:
+            # Watched like the Qt windows, so that the server reports its drawing to us as it does theirs.
+            desktop.damage.watch(desktop.damage.window_of(process.pid), settle=False)
 
         def count():
             process.send_signal(signal.SIGUSR1)
             return int(read_line(process, "the floor's tick count")), time.monotonic()
 
-        time.sleep(settings.warm_up)
+        desktop.damage.drain(settings.warm_up)
         first, started = count()
-        cpu = cpu_seconds(process.pid)
-        time.sleep(settings.window)
+        cpu, cpu_x = cpu_seconds(process.pid), cpu_seconds(desktop.xvfb.pid)
+        desktop.damage.drain(settings.window)
         last, ended = count()
         cpu = cpu_seconds(process.pid) - cpu
+        cpu_x = cpu_seconds(desktop.xvfb.pid) - cpu_x
     finally:
         stop(process)
         process.stdout.close()
@@ -460,14 +514,14 @@ def measure_floor(desktop, floor, interval, settings):
     if ticks <= 0:
         raise RuntimeError("the floor did not tick")
     nominal = (ended - started) * 1000.0 / interval
-    return {"share": ticks / nominal, "program": cpu / ticks}
+    return {"share": ticks / nominal, "program": cpu / ticks, "x": cpu_x / ticks}
 
 
-def measure_clicks(desktop, command, settings):
+def measure_clicks(desktop, command, transport, settings):
     """Clicks Start, Transform a few times, Enough and Clear, round after
     round; for each button the median time from the click to its last
     rectangle and the median count of its rectangles."""
-    process = desktop.launch(command, accessible=False)
+    process = desktop.launch(command, transport)
     try:
         window = desktop.damage.window_of(process.pid)
         desktop.damage.watch(window)
@@ -483,9 +537,9 @@ def measure_clicks(desktop, command, settings):
             for button, taken in clicks.items()}
 
 
-def measure_startup(desktop, command):
+def measure_startup(desktop, command, transport):
     started = time.monotonic()
-    process = desktop.launch(command, accessible=False)
+    process = desktop.launch(command, transport)
     try:
         wait_for(desktop.x.area_is_black, "a black drawing area", pause=0.0005)
         elapsed = time.monotonic() - started
@@ -537,13 +591,18 @@ class Load:
                 self.stress.wait()
 
 
-def run_ticks(desktop, pyatspi, arguments, settings, load):
+def run_ticks(desktop, arguments, settings, load):
     def measure(ticker, interval):
-        if ticker == "floor":
-            return measure_floor(desktop, arguments.floor, interval, settings)
-        command = {"program": [arguments.program], "plain_every_tick": [arguments.plain],
-                   "plain_paced": [arguments.plain, "--paced"]}[ticker]
-        return measure_ticks(desktop, pyatspi, command, interval, settings)
+        if ticker in FLOORS:
+            return measure_floor(desktop, arguments.floor, interval, settings, copy=ticker == "floor_copy")
+        if ticker == "program":
+            return measure_ticks(desktop, [arguments.program], None, interval, settings)
+        peer, transport = ticker.rsplit("_", 1)
+        command = [arguments.plain] + (["--paced"] if peer == "plain_paced" else [])
+        return measure_ticks(desktop, command, transport, interval, settings)
+
+    def total(run):
+        return run["program"] + run["x"]
 
     results = {interval: {ticker: [] for ticker in TICKERS} for interval in settings.intervals}
     for repeat in range(settings.repeats):
@@ -551,58 +610,80 @@ def run_ticks(desktop, pyatspi, arguments, settings, load):
             for ticker in rotated(list(TICKERS), repeat):
                 results[interval][ticker].append(measure(ticker, interval))
     for interval in settings.intervals:
-        runs = results[interval]
+        runs = dict(results[interval])
+        chosen = {}
+        for peer in PEERS:
+            pairs = list(zip(*(runs[f"{peer}_{transport}"] for transport in TRANSPORTS)))
+            picks = [min(range(len(TRANSPORTS)), key=lambda i, pair=pair: total(pair[i])) for pair in pairs]
+            runs[peer] = [pair[i] for pair, i in zip(pairs, picks)]
+            chosen[peer] = [TRANSPORTS[i] for i in picks]
+        print(f"# {load} {interval} ms, the cheaper transport in each repeat: "
+              + "; ".join(f"{peer} {' '.join(chosen[peer])}" for peer in PEERS), flush=True)
         ours = runs["program"]
-        for ticker in TICKERS:
+        for ticker in SHARES:
             report(f"tick_share_{ticker}", load, interval, [r["share"] for r in runs[ticker]])
-        for plain in ("plain_paced", "plain_every_tick"):
+        best = [min(total(runs[peer][i]) for peer in PEERS) for i in range(len(ours))]
+        report("cpu_per_tick_total_vs_best_peer", load, interval, [total(a) / b for a, b in zip(ours, best)])
+        for plain in PEERS:
             theirs = runs[plain]
             report(f"cpu_per_tick_total_vs_{plain}", load, interval,
-                   [(a["program"] + a["x"]) / (b["program"] + b["x"]) for a, b in zip(ours, theirs)])
+                   [total(a) / total(b) for a, b in zip(ours, theirs)])
             report(f"cpu_per_tick_program_vs_{plain}", load, interval,
                    [a["program"] / b["program"] for a, b in zip(ours, theirs)])
             report(f"cpu_per_tick_x_server_vs_{plain}", load, interval,
                    [a["x"] / b["x"] for a, b in zip(ours, theirs)])
         report("cpu_per_tick_program_vs_floor", load, interval,
                [a["program"] / b["program"] for a, b in zip(ours, runs["floor"])])
+        report("cpu_per_tick_total_vs_floor_copy", load, interval,
+               [total(a) / total(b) for a, b in zip(ours, runs["floor_copy"])])
 
 
 def run_clicks(desktop, arguments, settings, load):
-    measured = {"program": [], "plain": []}
+    roles = [("program", None)] + [("plain", transport) for transport in TRANSPORTS]
+    measured = {role: [] for role in roles}
     for repeat in range(settings.repeats):
-        for role in rotated(["program", "plain"], repeat):
-            command = [arguments.program] if role == "program" else [arguments.plain]
-            measured[role].append(measure_clicks(desktop, command, settings))
+        for role in rotated(roles, repeat):
+            command = [arguments.program] if role[0] == "program" else [arguments.plain]
+            measured[role].append(measure_clicks(desktop, command, role[1], settings))
+    ours = measured[roles[0]]
     for button in BUTTONS:
-        pairs = list(zip(measured["program"], measured["plain"]))
+        # The reference is the plain form's quicker transport for this button in this repeat.
+        theirs = [min(runs, key=lambda run: run[button][0])
+                  for runs in zip(*(measured[("plain", transport)] for transport in TRANSPORTS))]
+        pairs = list(zip(ours, theirs))
         report(f"click_to_pixels_{button}_vs_plain", load, "-", [a[button][0] / b[button][0] for a, b in pairs])
         report(f"damage_rects_{button}_vs_plain", load, "-", [a[button][1] / b[button][1] for a, b in pairs])
 
 
 def run_startup(desktop, arguments, settings):
-    roles = {"program": arguments.program, "plain_form": arguments.plain, "minimal_window": arguments.minimal}
+    references = {"plain_form": arguments.plain, "minimal_window": arguments.minimal}
+    roles = [("program", None)] + [(name, transport) for name in references for transport in TRANSPORTS]
+    commands = {"program": arguments.program, **references}
     measured = {role: [] for role in roles}
     for repeat in range(settings.startup_repeats):
-        for role in rotated(list(roles), repeat):
-            measured[role].append(measure_startup(desktop, [roles[role]]))
-    for reference in ("plain_form", "minimal_window"):
-        pairs = list(zip(measured["program"], measured[reference]))
-        report(f"startup_vs_{reference}", "-", "-", [a[0] / b[0] for a, b in pairs])
-        report(f"rss_vs_{reference}", "-", "-", [a[1] / b[1] for a, b in pairs])
+        for role in rotated(roles, repeat):
+            measured[role].append(measure_startup(desktop, [commands[role[0]]], role[1]))
+    ours = measured[roles[0]]
+    for reference in references:
+        runs = list(zip(*(measured[(reference, transport)] for transport in TRANSPORTS)))
+        report(f"startup_vs_{reference}", "-", "-",
+               [a[0] / min(run[0] for run in pair) for a, pair in zip(ours, runs)])
+        report(f"rss_vs_{reference}", "-", "-",
+               [a[1] / min(run[1] for run in pair) for a, pair in zip(ours, runs)])
 
 
 def run(arguments):
     settings = Settings(arguments.smoke, arguments.repeats)
     desktop = Desktop()
     try:
-        import pyatspi  # after the environment points at our buses
-        print("# zorvi1 desktop benchmark: the program beside its window in plain Qt, "
-              "a timerfd floor and a minimal window, in Xvfb")
-        print(f"# {os.cpu_count()} processors; {settings.repeats} repeats, windows of {settings.window} s")
+        print("# zorvi1 desktop benchmark: the program beside its window in plain Qt (each with "
+              "both transports, the cheaper one the reference), two timerfd floors and a minimal window, in Xvfb")
+        print(f"# {os.cpu_count()} processors; {settings.repeats} repeats, windows of {settings.window} s; "
+              f"load average before the run {' '.join(f'{v:.2f}' for v in os.getloadavg())}")
         print("# FIGURE LOAD INTERVAL_MS MIN MEDIAN MAX")
         for load in settings.loads:
             with Load(load):
-                run_ticks(desktop, pyatspi, arguments, settings, load)
+                run_ticks(desktop, arguments, settings, load)
                 run_clicks(desktop, arguments, settings, load)
         run_startup(desktop, arguments, settings)
     finally:
@@ -660,23 +741,22 @@ def table(arguments):
 
     loads = [load for load in ("idle", "busy") if any(key[1] == load for key in figures)]
     intervals = sorted({int(key[2]) for key in figures if key[2] != "-"})
-    print("| interval | load | tick share: program | plain, every tick | plain, paced | floor |")
-    print("|---|---|---|---|---|---|")
+    print("| interval | load | tick share: program | plain, paced | plain, every tick | floor | floor with copy |")
+    print("|---|---|---|---|---|---|---|")
     for load in loads:
         for interval in intervals:
-            shares = " | ".join(cell(f"tick_share_{ticker}", load, interval) for ticker in TICKERS)
+            shares = " | ".join(cell(f"tick_share_{ticker}", load, interval) for ticker in SHARES)
             print(f"| {interval} ms | {load} | {shares} |")
     print()
-    print("| interval | load | CPU per tick, program + X server: vs paced | vs every tick "
-          "| program: vs paced | vs every tick | vs floor | X server: vs paced | vs every tick |")
+    print("| interval | load | CPU per tick, program + X server: vs best peer | vs paced | vs every tick "
+          "| vs floor with copy | program alone: vs paced | vs floor | X server alone: vs paced |")
     print("|---|---|---|---|---|---|---|---|---|")
     for load in loads:
         for interval in intervals:
-            cells = [cell(f"cpu_per_tick_{part}_vs_{plain}", load, interval)
-                     for part in ("total", "program") for plain in ("plain_paced", "plain_every_tick")]
-            cells.insert(4, cell("cpu_per_tick_program_vs_floor", load, interval))
-            cells += [cell(f"cpu_per_tick_x_server_vs_{plain}", load, interval)
-                      for plain in ("plain_paced", "plain_every_tick")]
+            names = ["total_vs_best_peer", "total_vs_plain_paced", "total_vs_plain_every_tick",
+                     "total_vs_floor_copy", "program_vs_plain_paced", "program_vs_floor",
+                     "x_server_vs_plain_paced"]
+            cells = [cell(f"cpu_per_tick_{name}", load, interval) for name in names]
             print(f"| {interval} ms | {load} | {' | '.join(cells)} |")
     print()
     print("| button | load | click to changed pixels vs plain | damage rectangles vs plain |")

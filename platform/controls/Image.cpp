@@ -21,15 +21,8 @@ namespace platform {
 
 namespace {
 
-// Pixel writes join one repaint while together they fit in a marker's block.
-constexpr int kLargestJoinedSide = 5;
 // The frame rate assumed when the screen reports none.
 constexpr double kDefaultRefreshRate = 60.0;
-
-bool Inside(const QImage& raster, int x, int y)
-{
-    return x >= 0 && y >= 0 && x < raster.width() && y < raster.height();
-}
 
 QRgb* Row(QImage& raster, int y)
 {
@@ -65,23 +58,6 @@ void TCanvas::SetBrushColor(TColor color)
     brush_ = color;
 }
 
-TColor TCanvas::Pixel(int x, int y) const
-{
-    image_.ensureRaster();
-    if (!image_.holds(x, y))
-        return clInvalid;
-    return FromRgb(Row(std::as_const(image_.raster_), y)[x]);
-}
-
-void TCanvas::SetPixel(int x, int y, TColor color)
-{
-    image_.ensureRaster();
-    if (!image_.holds(x, y))
-        return;
-    Row(image_.raster_, y)[x] = ToRgb(color);
-    image_.markPixel(x, y);
-}
-
 void TCanvas::FillRect(const TRect& rect)
 {
     image_.ensureRaster();
@@ -94,7 +70,7 @@ void TCanvas::FillRect(const TRect& rect)
         return;
     const QRgb fill = ToRgb(brush_);
     for (int y = top; y < bottom; ++y) {
-        QRgb* row = Row(raster, y);
+        QRgb* row = image_.writableRowAt(y);
         std::fill(row + left, row + right, fill);
     }
     image_.markDirty(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
@@ -103,9 +79,11 @@ void TCanvas::FillRect(const TRect& rect)
 void TCanvas::FloodFillBorder(int x, int y, TColor border)
 {
     image_.ensureRaster();
-    QImage& raster = image_.raster_;
-    if (!Inside(raster, x, y))
+    if (!image_.holds(x, y))
         return;
+    // Its rows are written through QImage itself below.
+    image_.makeWritable();
+    QImage& raster = image_.raster_;
     const int width = raster.width();
     const int height = raster.height();
     const QRgb stop = ToRgb(border) & RGB_MASK;
@@ -200,32 +178,26 @@ void TImage::createRaster()
     raster_.fill(Qt::white);
     rasterWidth_ = raster_.width();
     rasterHeight_ = raster_.height();
+    writable_ = nullptr;
+    makeWritable();
 }
 
-// Called for every pixel written, so it costs a few comparisons when the
-// pixel joins the block being written.
-void TImage::markPixel(int x, int y)
+// QImage::bits() copies pixels shared with a copy of the raster, so that the
+// copy keeps what it had; from then on the pointer is the raster's own.
+void TImage::makeWritable()
 {
-    if (hasOpenBlock_) {
-        const int left = std::min(openLeft_, x);
-        const int right = std::max(openRight_, x);
-        const int top = std::min(openTop_, y);
-        const int bottom = std::max(openBottom_, y);
-        if (right - left < kLargestJoinedSide && bottom - top < kLargestJoinedSide) {
-            openLeft_ = left;
-            openRight_ = right;
-            openTop_ = top;
-            openBottom_ = bottom;
-        } else {
-            closeOpenBlock();
-        }
-    }
-    if (!hasOpenBlock_) {
-        hasOpenBlock_ = true;
-        openLeft_ = openRight_ = x;
-        openTop_ = openBottom_ = y;
-    }
-    noteChange();
+    writable_ = reinterpret_cast<QRgb*>(raster_.bits());
+    pixels_ = writable_;
+    rowLength_ = raster_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+}
+
+// A pixel outside the open block closes it and opens one of its own.
+void TImage::openBlockAt(int x, int y)
+{
+    closeOpenBlock();
+    hasOpenBlock_ = true;
+    openLeft_ = openRight_ = x;
+    openTop_ = openBottom_ = y;
 }
 
 void TImage::markDirty(const QRect& rect)
@@ -236,8 +208,8 @@ void TImage::markDirty(const QRect& rect)
     noteChange();
 }
 
-// Called for every pixel written, so it costs one test while a call is
-// already asked for.
+// Called for every pixel written outside a handler's first, so the test
+// for a call already asked for is at the callers too.
 void TImage::noteChange()
 {
     if (askedForReturn_)

@@ -95,6 +95,36 @@ TEST_F(CanvasTest, PixelValuesAreBlueGreenRedWithRedLowest)
     EXPECT_EQ(count(platform::clWhite), width() * height() - 2);
 }
 
+// The canvas writes through a pointer it keeps: a copy taken of the picture
+// must keep its pixels through every kind of write, and the raster must
+// still take each write.
+TEST_F(CanvasTest, ACopyOfThePictureKeepsItsPixelsWhenTheCanvasWritesOn)
+{
+    struct Write {
+        const char* name;
+        void (*write)(TCanvas&);
+    };
+    const Write writes[] = {
+        {"pixel", [](TCanvas& c) { c.SetPixel(3, 4, kRed); }},
+        {"rectangle", [](TCanvas& c) { c.SetBrushColor(kRed); c.FillRect(TRect{2, 2, 6, 6}); }},
+        {"flood fill", [](TCanvas& c) { c.SetBrushColor(kRed); c.FloodFillBorder(3, 4, platform::clBlack); }},
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.name);
+        make(40, 30);
+        canvas().SetPixel(3, 4, kOdd);  // the pointer is in use before the copy
+        const QImage kept = image_->Picture();
+        w.write(canvas());
+        EXPECT_EQ(kept.pixel(3, 4), qRgb(0x56, 0x34, 0x12));
+        EXPECT_EQ(canvas().Pixel(3, 4), kRed);
+        EXPECT_EQ(image_->Picture().pixel(3, 4), qRgb(0xFF, 0, 0));
+        // Later writes, with the copy still alive, reach the raster alone.
+        canvas().SetPixel(5, 5, kOdd);
+        EXPECT_EQ(kept.pixel(5, 5), qRgb(0xFF, 0xFF, 0xFF));
+        EXPECT_EQ(canvas().Pixel(5, 5), kOdd);
+    }
+}
+
 TEST_F(CanvasTest, OutsideTheRasterReadsInvalidAndWritesNothing)
 {
     struct Point {
