@@ -899,7 +899,7 @@ def type_into_timer_field(desktop, command, display):
     TYPED there with XTest on the server's own socket; the time from the first
     key to the last rectangle it drew."""
     env = dict(desktop.env)
-    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")
+    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
     env["DISPLAY"] = display
     # A remote server cannot attach the client's shared memory, and Qt then
     # repaints through the connection; through the relay the server is local
