@@ -236,24 +236,19 @@ void XSession::shutdown()
     }
 }
 
-void XSession::startServer()
+std::unique_ptr<Subprocess> StartXvfb(const std::vector<std::string>& arguments, const std::filesystem::path& log,
+                                      std::string& displayName)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     const int readFd = fds[0];
     const int writeFd = fds[1];
-    const auto log = logDir_ / "xvfb.log";
+    std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(writeFd)};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::unique_ptr<Subprocess> server;
     try {
-        server_ = std::make_unique<Subprocess>(Subprocess::Options{
-            {"Xvfb", "-displayfd", std::to_string(writeFd), "-screen", "0",
-             std::to_string(screenSize_.width()) + "x" + std::to_string(screenSize_.height()) +
-                 "x24",
-             "-nolisten", "tcp", "-noreset"},
-            CurrentEnvironment(),
-            {},
-            log,
-            {writeFd}});
+        server = std::make_unique<Subprocess>(Subprocess::Options{argv, CurrentEnvironment(), {}, log, {writeFd}});
     } catch (...) {
         close(readFd);
         close(writeFd);
@@ -285,7 +280,16 @@ void XSession::startServer()
     close(readFd);
     if (!done || number.empty())
         throw std::runtime_error("Xvfb did not start: " + ReadFile(log));
-    displayName_ = ":" + number;
+    displayName = ":" + number;
+    return server;
+}
+
+void XSession::startServer()
+{
+    server_ = StartXvfb({"-screen", "0",
+                         std::to_string(screenSize_.width()) + "x" + std::to_string(screenSize_.height()) + "x24",
+                         "-nolisten", "tcp", "-noreset"},
+                        logDir_ / "xvfb.log", displayName_);
 
     XSetErrorHandler(IgnoreXError);
     display_ = XOpenDisplay(displayName_.c_str());
