@@ -29,6 +29,8 @@ using namespace std::chrono_literals;
 
 constexpr auto kServerStartTimeout = 20s;
 constexpr auto kManagerStartTimeout = 20s;
+// How long a window manager that has started takes to manage a window, at most.
+constexpr auto kProbeWindowTimeout = 500ms;
 constexpr auto kCommandTimeout = 15s;
 constexpr auto kShutdownGrace = 3000ms;
 constexpr int kTypingDelayMs = 12;
@@ -122,6 +124,35 @@ std::optional<Window> WindowProperty(Display* display, Window window, Atom prope
     if (data)
         XFree(data);
     return result;
+}
+
+// Whether `property` is set on `window`.
+bool HasProperty(Display* display, Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                       &remaining, &data);
+    if (data)
+        XFree(data);
+    return type != None;
+}
+
+// Whether the window manager takes a window mapped now under its management
+// within `timeout`; the window is gone again at the end.
+bool ManagerTakesAWindow(Display* display, std::chrono::milliseconds timeout)
+{
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XMapWindow(display, probe);
+    XFlush(display);
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    const bool taken = WaitUntil([&] { return HasProperty(display, probe, state); }, timeout);
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return taken;
 }
 
 std::vector<Window> Children(Display* display, Window window)
@@ -318,6 +349,12 @@ void XSession::startOpenbox()
         [&] { return !managerProcess_->running() || windowManagerReady(); }, kManagerStartTimeout);
     if (!ready || !managerProcess_->running())
         throw std::runtime_error("openbox did not start: " + ReadFile(log));
+    // openbox 3.6.1 names its check window while it is still starting, and a
+    // window mapped before it has finished is never managed: seen in a fresh
+    // Debian 12 root, where openbox starts slower and WindowE2ETest's openbox
+    // rows waited in vain for the window. A window it takes shows that it has.
+    if (!WaitUntil([&] { return ManagerTakesAWindow(display_, kProbeWindowTimeout); }, kManagerStartTimeout))
+        throw std::runtime_error("openbox took no window: " + ReadFile(log));
 }
 
 void XSession::startMetacity()
