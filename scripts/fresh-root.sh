@@ -12,6 +12,8 @@
 #     --keep     leave the root behind (its mounts are always undone)
 #     --dir DIR  make the root in DIR (empty or missing; default: a new
 #                folder under /var/tmp)
+# The tests' logs and screenshots (build-test/e2e-artifacts and ctest's log)
+# are copied to build-fresh-root/ in this checkout at the end.
 # Only what HEAD holds is tested: commit first. The command's status is this
 # script's.
 # shellcheck disable=SC2317  # the clean-up functions run from the traps
@@ -46,6 +48,8 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
+artifacts="$source_dir/build-fresh-root"
+home=
 commit="$(git -C "$source_dir" rev-parse HEAD)"
 
 # The host's own tools, which never go into the root.
@@ -97,6 +101,14 @@ end_processes_in_root() {
 cleanup() {
   local status=$?
   end_processes_in_root
+  local build="$root$home/zorvi1/build-test"
+  if [ -n "$home" ] && [ -d "$build" ]; then
+    rm -rf "$artifacts"
+    mkdir -p "$artifacts"
+    cp -r "$build/e2e-artifacts" "$artifacts/" 2>/dev/null || true
+    cp "$build/Testing/Temporary/LastTest.log" "$artifacts/" 2>/dev/null || true
+    echo "the tests' logs are in $artifacts" >&2
+  fi
   if [ "$keep" = true ]; then
     echo "the root stays in $root" >&2
   elif [ -n "$(findmnt -rn -o TARGET | grep -F "$root/" || true)" ]; then
@@ -181,7 +193,9 @@ env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin ROOT="$root" \
   mount_at /dev/shm -t tmpfs tmpfs -o mode=1777,nosuid,nodev
   mount_at /tmp -t tmpfs tmpfs -o mode=1777,nosuid,nodev,size=50%
   "$@" </dev/null
-' fresh-root chroot "$root" "${run_as[@]}" "cd $home/zorvi1 && $command_line" || status=$?
+' fresh-root chroot "$root" "${run_as[@]}" "cd $home/zorvi1 && $command_line" &
+# Waited for in the background, so that a signal ends the run at once.
+wait "$!" || status=$?
 finished=$(date +%s)
 
 echo "'$command_line' in the fresh root ended with status $status after $((finished - made)) s" \
