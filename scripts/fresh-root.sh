@@ -50,7 +50,9 @@ fi
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 artifacts="$source_dir/build-fresh-root"
 home=
-commit="$(git -C "$source_dir" rev-parse HEAD)"
+# The checkout may belong to the user who ran sudo: git reads it all the same.
+git_source=(git -c 'safe.directory=*')
+commit="$("${git_source[@]}" -C "$source_dir" rev-parse HEAD)"
 
 # The host's own tools, which never go into the root.
 for tool in mmdebstrap unshare; do
@@ -158,7 +160,8 @@ else
   home="/home/$user"
   run_as=(su - "$user" -c)
 fi
-git clone --quiet --no-checkout "$source_dir" "$root$home/zorvi1"
+"${git_source[@]}" clone --quiet --no-checkout --upload-pack="git -c safe.directory='*' upload-pack" \
+  "$source_dir" "$root$home/zorvi1"
 git -C "$root$home/zorvi1" checkout --quiet --detach "$commit"
 if [ "$as_root" = false ]; then
   chroot "$root" chown -R "$user:$user" "$home/zorvi1"
