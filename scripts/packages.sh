@@ -40,6 +40,7 @@ TEST_PACKAGES=(
   desktop-file-utils    # desktop-file-validate, for the menu entry
   appstream             # appstreamcli, for the AppStream metadata
   dpkg-dev              # dpkg-buildpackage, which builds the source and binary packages
+  build-essential       # which dpkg-checkbuilddeps requires of every package build
   debhelper             # dh, which debian/rules builds them with
   python3-xlib          # the autopkgtest's clicks and screenshots, the desktop benchmark's clicks and damage reports, the end-to-end tests' clipboard
   dbus                  # dbus-daemon and dbus-send: the accessibility tests' private session bus

@@ -71,7 +71,12 @@ SessionProcesses::~SessionProcesses()
 
 Subprocess& SessionProcesses::start(const Subprocess::Options& options)
 {
-    processes_.push_back(std::make_unique<Subprocess>(options));
+    return adopt(std::make_unique<Subprocess>(options));
+}
+
+Subprocess& SessionProcesses::adopt(std::unique_ptr<Subprocess> process)
+{
+    processes_.push_back(std::move(process));
     return *processes_.back();
 }
 

@@ -38,6 +38,8 @@ public:
 
     // Starts a process that ends with the session.
     Subprocess& start(const Subprocess::Options& options);
+    // Takes over a process started elsewhere, to end with the session.
+    Subprocess& adopt(std::unique_ptr<Subprocess> process);
     // Waits until `ready` holds while `process` runs; false when the process
     // ended first or `timeout` went by.
     static bool WaitWhileRunning(Subprocess& process, const std::function<bool()>& ready,

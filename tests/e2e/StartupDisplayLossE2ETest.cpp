@@ -12,18 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <thread>
-
-// Last: its macros clash with the names of the headers above.
-#include <X11/Xlib.h>
 
 namespace e2e {
 namespace {
@@ -34,9 +33,6 @@ constexpr int kLostDisplayStatus = 1;
 constexpr int kFirstSignalStatus = 128;
 constexpr int kRunsPerShard = 12;
 constexpr int kShards = 4;
-// Far above the numbers that servers choosing the lowest free one take.
-constexpr int kFirstDisplayNumber = 3000;
-constexpr int kNumbersPerShard = 200;
 constexpr auto kServerStartTimeout = 20s;
 constexpr auto kWindowTimeout = 30s;
 constexpr auto kEndTimeout = 30s;
@@ -54,27 +50,17 @@ std::chrono::milliseconds StartupTime()
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
 }
 
-// An Xvfb of the test's own on a display number far above those that other
-// tests' servers take (the lowest free one): once it is killed, no other
-// server takes its number while the program may still be on its way to it.
+// An Xvfb of the test's own, on a display number it picks itself. Once the
+// server is killed its lock file is stale, and another server starting here,
+// this run's or another's, would take the number while the program may still
+// be on its way to it: the lock is made this process's before the kill, so
+// that servers pass the number by until the test is done with it.
 class DoomedServer {
 public:
-    explicit DoomedServer(int firstNumber)
+    DoomedServer()
     {
-        for (int number = firstNumber; number < firstNumber + kNumbersToTry; ++number) {
-            displayName_ = ":" + std::to_string(number);
-            server_ = std::make_unique<Subprocess>(Subprocess::Options{
-                {"Xvfb", displayName_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                CurrentEnvironment(),
-                {},
-                ArtifactDir() / "xvfb.log",
-                {}});
-            if (WaitUntil([&] { return !server_->running() || Accepts(); }, kServerStartTimeout)
-                && server_->running())
-                return;
-            server_->terminate();
-        }
-        throw std::runtime_error("no display number from " + std::to_string(firstNumber) + " was free");
+        server_ = StartXvfb({"-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                            ArtifactDir() / "xvfb.log", displayName_);
     }
 
     // A killed server leaves its lock file and socket behind.
@@ -82,25 +68,33 @@ public:
     {
         server_->terminate();
         std::error_code ignored;
-        std::filesystem::remove("/tmp/.X" + displayName_.substr(1) + "-lock", ignored);
+        std::filesystem::remove(lockPath(), ignored);
         std::filesystem::remove("/tmp/.X11-unix/X" + displayName_.substr(1), ignored);
     }
     DoomedServer(const DoomedServer&) = delete;
     DoomedServer& operator=(const DoomedServer&) = delete;
 
     const std::string& displayName() const { return displayName_; }
-    void kill(int signal = SIGKILL) { ::kill(server_->pid(), signal); server_->wait(kServerStartTimeout); }
+
+    void kill(int signal = SIGKILL)
+    {
+        holdLock();
+        ::kill(server_->pid(), signal);
+        server_->wait(kServerStartTimeout);
+    }
 
 private:
-    static constexpr int kNumbersToTry = 50;
+    std::string lockPath() const { return "/tmp/.X" + displayName_.substr(1) + "-lock"; }
 
-    bool Accepts() const
+    // An X server's lock file holds its holder's PID in ten characters and a
+    // newline; a server that finds a living process there takes another number.
+    void holdLock() const
     {
-        Display* display = XOpenDisplay(displayName_.c_str());
-        if (display == nullptr)
-            return false;
-        XCloseDisplay(display);
-        return true;
+        char holder[16];
+        std::snprintf(holder, sizeof holder, "%10d\n", int(getpid()));
+        const std::string claim = lockPath() + ".held";
+        std::ofstream(claim) << holder;
+        std::filesystem::rename(claim, lockPath());
     }
 
     std::string displayName_;
@@ -116,15 +110,12 @@ TEST_P(StartupDisplayLossTest, EndsWithStatusOneWheneverTheServerDies)
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> moment(0, startup.count());
     SCOPED_TRACE("seed " + std::to_string(seed) + ", start-up " + std::to_string(startup.count()) + " ms");
-    // Each run a number of its own, never one a run before may still hold.
-    int nextNumber = kFirstDisplayNumber + GetParam() * kNumbersPerShard;
 
     for (int run = 0; run < kRunsPerShard; ++run) {
         const auto delay = std::chrono::milliseconds(moment(random));
         SCOPED_TRACE("run " + std::to_string(run) + ", server killed after " + std::to_string(delay.count())
                      + " ms");
-        DoomedServer server(nextNumber);
-        nextNumber = std::stoi(server.displayName().substr(1)) + 1;
+        DoomedServer server;
         Environment environment = CurrentEnvironment();
         for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR"})
             environment.erase(name);
@@ -161,21 +152,18 @@ TEST(EarlyDisplayLossTest, GivesOneLine)
 {
     constexpr int kRuns = 40;
     constexpr long kEarliestMs = 20;
-    constexpr int kFirstNumber = kFirstDisplayNumber + kShards * kNumbersPerShard;
     const auto startup = StartupTime();
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> moment(kEarliestMs, std::max(kEarliestMs, long(startup.count())));
     SCOPED_TRACE("seed " + std::to_string(seed) + ", start-up " + std::to_string(startup.count()) + " ms");
-    int nextNumber = kFirstNumber;
     // Without a runtime folder Qt would add a line of its own about it.
     const TempDir runtime("zorvi1-runtime");
     for (int run = 0; run < kRuns; ++run) {
         const auto delay = std::chrono::milliseconds(moment(random));
         SCOPED_TRACE("run " + std::to_string(run) + ", server ended after " + std::to_string(delay.count())
                      + " ms");
-        DoomedServer server(nextNumber);
-        nextNumber = std::stoi(server.displayName().substr(1)) + 1;
+        DoomedServer server;
         Environment environment = CurrentEnvironment();
         for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR"})
             environment.erase(name);

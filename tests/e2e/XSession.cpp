@@ -29,6 +29,8 @@ using namespace std::chrono_literals;
 
 constexpr auto kServerStartTimeout = 20s;
 constexpr auto kManagerStartTimeout = 20s;
+// How long a window manager that has started takes to manage a window, at most.
+constexpr auto kProbeWindowTimeout = 500ms;
 constexpr auto kCommandTimeout = 15s;
 constexpr auto kShutdownGrace = 3000ms;
 constexpr int kTypingDelayMs = 12;
@@ -116,6 +118,35 @@ std::optional<Window> WindowProperty(Display* display, Window window, Atom prope
     if (data)
         XFree(data);
     return result;
+}
+
+// Whether `property` is set on `window`.
+bool HasProperty(Display* display, Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                       &remaining, &data);
+    if (data)
+        XFree(data);
+    return type != None;
+}
+
+// Whether the window manager takes a window mapped now under its management
+// within `timeout`; the window is gone again at the end.
+bool ManagerTakesAWindow(Display* display, std::chrono::milliseconds timeout)
+{
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XMapWindow(display, probe);
+    XFlush(display);
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    const bool taken = WaitUntil([&] { return HasProperty(display, probe, state); }, timeout);
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return taken;
 }
 
 std::vector<Window> Children(Display* display, Window window)
@@ -224,24 +255,19 @@ void XSession::shutdown()
     session_.end();
 }
 
-void XSession::startServer()
+std::unique_ptr<Subprocess> StartXvfb(const std::vector<std::string>& arguments, const std::filesystem::path& log,
+                                      std::string& displayName)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     const int readFd = fds[0];
     const int writeFd = fds[1];
-    const auto log = logDir_ / "xvfb.log";
+    std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(writeFd)};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::unique_ptr<Subprocess> server;
     try {
-        server_ = &session_.start(Subprocess::Options{
-            {"Xvfb", "-displayfd", std::to_string(writeFd), "-screen", "0",
-             std::to_string(screenSize_.width()) + "x" + std::to_string(screenSize_.height()) +
-                 "x24",
-             "-nolisten", "tcp", "-noreset"},
-            CurrentEnvironment(),
-            {},
-            log,
-            {writeFd}});
+        server = std::make_unique<Subprocess>(Subprocess::Options{argv, CurrentEnvironment(), {}, log, {writeFd}});
     } catch (...) {
         close(readFd);
         close(writeFd);
@@ -273,7 +299,16 @@ void XSession::startServer()
     close(readFd);
     if (!done || number.empty())
         throw std::runtime_error("Xvfb did not start: " + ReadFile(log));
-    displayName_ = ":" + number;
+    displayName = ":" + number;
+    return server;
+}
+
+void XSession::startServer()
+{
+    server_ = &session_.adopt(StartXvfb(
+        {"-screen", "0", std::to_string(screenSize_.width()) + "x" + std::to_string(screenSize_.height()) + "x24",
+         "-nolisten", "tcp", "-noreset"},
+        logDir_ / "xvfb.log", displayName_));
 
     XSetErrorHandler(IgnoreXError);
     display_ = XOpenDisplay(displayName_.c_str());
@@ -301,6 +336,12 @@ void XSession::startOpenbox()
     if (!SessionProcesses::WaitWhileRunning(*managerProcess_, [&] { return windowManagerReady(); },
                                             kManagerStartTimeout))
         throw std::runtime_error("openbox did not start: " + ReadFile(log));
+    // openbox 3.6.1 names its check window while it is still starting, and a
+    // window mapped before it has finished is never managed: seen in a fresh
+    // Debian 12 root, where openbox starts slower and WindowE2ETest's openbox
+    // rows waited in vain for the window. A window it takes shows that it has.
+    if (!WaitUntil([&] { return ManagerTakesAWindow(display_, kProbeWindowTimeout); }, kManagerStartTimeout))
+        throw std::runtime_error("openbox took no window: " + ReadFile(log));
 }
 
 void XSession::startMetacity()

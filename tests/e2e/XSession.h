@@ -36,6 +36,12 @@ inline void PrintTo(WindowManager manager, std::ostream* out)
     *out << Name(manager);
 }
 
+// Xvfb with `arguments` on a display number it picks itself, free at that
+// moment whoever else runs servers here (-displayfd), logging to `log`; once
+// it accepts connections `displayName` is ":N". Throws when it does not start.
+std::unique_ptr<Subprocess> StartXvfb(const std::vector<std::string>& arguments, const std::filesystem::path& log,
+                                      std::string& displayName);
+
 // A private X server (Xvfb, 24 bits, 1280 x 1024 unless asked otherwise) on a
 // display number of its own choosing, optionally managed by openbox. Every
 // process it starts ends with it. Failures throw std::runtime_error.

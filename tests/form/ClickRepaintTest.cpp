@@ -2,9 +2,13 @@
 #include "MainWindowFixture.h"
 #include "PaintRecorder.h"
 
+#include "platform/core/Random.h"
+
 #include <QCoreApplication>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -33,9 +37,15 @@ void PrintTo(const ClickCase& row, std::ostream* out) { *out << row.name; }
 
 class ClickRepaintTest : public MainWindowFixture, public ::testing::WithParamInterface<ClickCase> {};
 
+constexpr std::uint32_t kOnTheAreaSeed = 1;
+
 TEST_P(ClickRepaintTest, ChangesArePaintedInTheClicksOwnPass)
 {
     const ClickCase& row = GetParam();
+    // A walk whose markers stay on the drawing area: one wholly off it (a map
+    // can take a point below the bottom row) changes no pixel, so the area
+    // has nothing to paint.
+    const platform::ProgramRandom seeded(kOnTheAreaSeed);
     for (const Pick earlier : row.before)
         click(earlier(form()));
     // Whatever the earlier clicks left is painted before recording begins.
@@ -47,6 +57,11 @@ TEST_P(ClickRepaintTest, ChangesArePaintedInTheClicksOwnPass)
     for (const Pick field : row.changedFields)
         fields.push_back(std::make_unique<PaintRecorder>(field(form())));
     click(row.button(form()));
+    const auto marker = markerPixels(FernState.pt_x, FernState.pt_y);
+    ASSERT_TRUE(std::any_of(marker.begin(), marker.end(), [&](const auto& at) {
+        return at.first >= 0 && at.second >= 0 && at.first < form().Image1->Width()
+               && at.second < form().Image1->Height();
+    })) << "the seed's walk left the drawing area";
 
     EXPECT_EQ(area.events(), 1) << "the drawing area's paints during the click";
     for (std::size_t i = 0; i < fields.size(); ++i)

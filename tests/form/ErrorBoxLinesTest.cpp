@@ -54,6 +54,10 @@ QRect InkBounds(const QImage& picture, QRgb background, const QRect& within)
 // A text laid out as all of it must show in the box's label: left to right
 // at the width of the label's text area, breaking between words where the
 // next word fits and inside a word where it does not, and drawn unclipped.
+// Its lines are placed as QPainter::drawText places the label's, from the
+// same fraction of a pixel: where a fallback font of another height fills a
+// line (Hebrew in Liberation Mono beside Nimbus Sans, where DejaVu is not
+// installed), lines drawn otherwise stand a pixel apart from the label's.
 struct LaidOutInFull {
     QTextLayout layout;
     QSize extent;
@@ -71,23 +75,30 @@ std::unique_ptr<LaidOutInFull> LayOutInFull(const QString& painted, const SeenBo
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     const qreal leading = QFontMetricsF(box.textFont).leading();
-    qreal height = 0;
+    qreal height = -leading;
     qreal widest = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(box.textArea.width());
         height = std::ceil(height + leading);
         line.setPosition(QPointF(0, height));
-        height += line.height();
+        height += line.ascent() + line.descent();
         widest = std::max(widest, line.naturalTextWidth());
     }
     layout.endLayout();
+    // drawText centres the lines, or puts them at the bottom, unrounded.
+    qreal top = 0;
+    if (box.textAlignment & Qt::AlignVCenter)
+        top = (box.textArea.height() - height) / 2;
+    else if (box.textAlignment & Qt::AlignBottom)
+        top = box.textArea.height() - height;
+    const qreal fraction = top - std::floor(top);
     full->extent = QSize(int(std::ceil(widest)), int(std::ceil(height)));
-    full->picture = QImage(full->extent, QImage::Format_RGB32);
+    full->picture = QImage(full->extent + QSize(0, 1), QImage::Format_RGB32);
     full->picture.fill(background);
     QPainter painter(&full->picture);
     painter.setPen(box.textColour);
-    layout.draw(&painter, QPointF(0, 0));
+    layout.draw(&painter, QPointF(0, fraction));
     return full;
 }
 

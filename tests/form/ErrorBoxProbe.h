@@ -33,10 +33,12 @@ struct SeenBox {
     QImage textPicture;
     // The text label's name for screen readers.
     QString accessibleName;
-    // The text label's font and text colour, the rectangle it paints its
-    // text in and the part of it inside the box, in its own coordinates.
+    // The text label's font, text colour and alignment, the rectangle it
+    // paints its text in and the part of it inside the box, in its own
+    // coordinates.
     QFont textFont;
     QColor textColour;
+    Qt::Alignment textAlignment;
     QRect textArea;
     QRect textVisible;
     std::function<QImage(const QString&)> plainLabelPicture;
@@ -111,6 +113,7 @@ inline SeenBox WatchErrorBox(const std::function<void()>& trigger)
             seen.textWhole = PaintsWholeText(*label);
             seen.textPicture = label->grab().toImage();
             seen.textFont = label->font();
+            seen.textAlignment = label->alignment();
             QStyleOption option;
             option.initFrom(label);
             seen.textColour = option.palette.color(label->foregroundRole());

@@ -297,14 +297,24 @@ protected:
 
     // Runs dpkg on the throwaway root, logging there too rather than in the
     // system's log. Its database knows none of the libraries the package
-    // depends on, so their absence is allowed.
+    // depends on, so their absence is allowed. dpkg looks for ldconfig and
+    // start-stop-daemon on PATH before it does anything, and an ordinary
+    // user's PATH (Debian's /etc/profile) has no sbin folders.
     CommandResult dpkg(const std::vector<std::string>& arguments)
     {
         std::vector<std::string> argv{"dpkg", "--root=" + root_.string(),
                                       "--log=" + (root_ / "dpkg.log").string(), "--force-depends",
                                       "--force-not-root", "--force-script-chrootless"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return RunTool(argv);
+        Environment environment = CurrentEnvironment();
+        std::string& path = environment["PATH"];
+        for (const char* folder : {"/usr/local/sbin", "/usr/sbin", "/sbin"}) {
+            if ((":" + path + ":").find(std::string(":") + folder + ":") == std::string::npos)
+                path += (path.empty() ? "" : ":") + std::string(folder);
+        }
+        CommandResult result;
+        result.status = RunCommand(argv, environment, kCommandTimeout, &result.output);
+        return result;
     }
 
     std::string packageStatus()
