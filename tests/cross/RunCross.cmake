@@ -32,7 +32,7 @@ if(FORM_TESTS)
   list(APPEND packages
        libgl-dev libglx-dev libopengl-dev libegl-dev libgles-dev libgles1 libgles2
        libvulkan-dev libxkbcommon-dev libxcb1-dev libxau-dev libxdmcp-dev x11proto-dev
-       libdbus-1-dev)
+       libdbus-1-dev libxcb-xkb-dev libxcb-xkb1)
 endif()
 
 set(apt_dir "${WORK_DIR}/apt")
