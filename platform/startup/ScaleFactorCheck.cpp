@@ -42,10 +42,10 @@ void Refuse(std::string_view programName, const char* variable, const char* valu
 // name before the last '='.
 bool AreUsableScreenFactors(const QByteArray& value, double factor)
 {
-    for (const QByteArray& spec : value.split(';')) {
-        if (spec.trimmed().isEmpty())
+    for (const QByteArray& entry : value.split(';')) {
+        if (entry.trimmed().isEmpty())
             continue;
-        const auto screenFactor = Number(spec.mid(spec.lastIndexOf('=') + 1));
+        const auto screenFactor = Number(entry.mid(entry.lastIndexOf('=') + 1));
         if (!screenFactor || !IsUsableScaleFactor(*screenFactor) || !IsUsableScaleFactor(*screenFactor * factor))
             return false;
     }

@@ -43,6 +43,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Last: its macros clash with the names of the headers above.
@@ -58,10 +59,11 @@ constexpr auto kWindowTimeout = 30s;
 constexpr auto kEndTimeout = 20s;
 constexpr const char* kTitle = "Zorvi1";
 
-// A Unix socket that accepts every connection and never says a word.
-class SilentBus {
+// A listening Unix socket at `path`, and a pipe whose closing tells the
+// thread serving it to stop: what the fake buses below share.
+class UnixListener {
 public:
-    explicit SilentBus(const std::filesystem::path& path) : path_(path)
+    UnixListener(const std::filesystem::path& path, const char* what) : path_(path)
     {
         listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
@@ -69,45 +71,72 @@ public:
         path.string().copy(address.sun_path, sizeof address.sun_path - 1);
         if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
             || ::listen(listener_, SOMAXCONN) != 0 || ::pipe2(stop_, O_CLOEXEC) != 0)
-            throw std::runtime_error(std::string("silent bus: ") + std::strerror(errno));
+            throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+    }
+    ~UnixListener()
+    {
+        stop();
+        ::close(stop_[0]);
+        ::close(listener_);
+    }
+    UnixListener(const UnixListener&) = delete;
+    UnixListener& operator=(const UnixListener&) = delete;
+
+    std::string address() const { return "unix:path=" + path_.string(); }
+    int fd() const { return listener_; }
+    int stopFd() const { return stop_[0]; }
+    // Tells the serving thread to stop; join it before the listener goes.
+    void stop()
+    {
+        if (stop_[1] >= 0)
+            ::close(std::exchange(stop_[1], -1));
+    }
+
+private:
+    std::filesystem::path path_;
+    int listener_ = -1;
+    int stop_[2] = {-1, -1};
+};
+
+// A Unix socket that accepts every connection and never says a word.
+class SilentBus {
+public:
+    explicit SilentBus(const std::filesystem::path& path) : listener_(path, "silent bus")
+    {
         acceptor_ = std::thread([this] { acceptAll(); });
     }
 
     ~SilentBus()
     {
-        ::close(stop_[1]);
+        listener_.stop();
         acceptor_.join();
         for (int fd : accepted_)
             ::close(fd);
-        ::close(stop_[0]);
-        ::close(listener_);
     }
 
     SilentBus(const SilentBus&) = delete;
     SilentBus& operator=(const SilentBus&) = delete;
 
-    std::string address() const { return "unix:path=" + path_.string(); }
+    std::string address() const { return listener_.address(); }
 
 private:
     void acceptAll()
     {
         for (;;) {
-            pollfd fds[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            pollfd fds[2] = {{listener_.fd(), POLLIN, 0}, {listener_.stopFd(), POLLIN, 0}};
             if (::poll(fds, 2, -1) < 0 && errno != EINTR)
                 return;
             if (fds[1].revents != 0)
                 return;
             if (fds[0].revents & POLLIN) {
-                const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                const int fd = ::accept4(listener_.fd(), nullptr, nullptr, SOCK_CLOEXEC);
                 if (fd >= 0)
                     accepted_.push_back(fd);
             }
         }
     }
 
-    std::filesystem::path path_;
-    int listener_ = -1;
-    int stop_[2] = {-1, -1};
+    UnixListener listener_;
     std::vector<int> accepted_;
     std::thread acceptor_;
 };
@@ -116,32 +145,23 @@ private:
 // call, Hello, and nothing after it: a bus that hangs once a client is on.
 class HelloOnlyBus {
 public:
-    explicit HelloOnlyBus(const std::filesystem::path& path) : path_(path)
+    explicit HelloOnlyBus(const std::filesystem::path& path) : listener_(path, "hello-only bus")
     {
-        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        path.string().copy(address.sun_path, sizeof address.sun_path - 1);
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
-            || ::listen(listener_, SOMAXCONN) != 0 || ::pipe2(stop_, O_CLOEXEC) != 0)
-            throw std::runtime_error(std::string("hello-only bus: ") + std::strerror(errno));
         server_ = std::thread([this] { serve(); });
     }
 
     ~HelloOnlyBus()
     {
-        ::close(stop_[1]);
+        listener_.stop();
         server_.join();
         for (const Client& client : clients_)
             ::close(client.fd);
-        ::close(stop_[0]);
-        ::close(listener_);
     }
 
     HelloOnlyBus(const HelloOnlyBus&) = delete;
     HelloOnlyBus& operator=(const HelloOnlyBus&) = delete;
 
-    std::string address() const { return "unix:path=" + path_.string(); }
+    std::string address() const { return listener_.address(); }
 
 private:
     enum class Stage { Authenticating, FirstCall, Mute };
@@ -235,7 +255,7 @@ private:
     void serve()
     {
         for (;;) {
-            std::vector<pollfd> fds{{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            std::vector<pollfd> fds{{listener_.fd(), POLLIN, 0}, {listener_.stopFd(), POLLIN, 0}};
             for (const Client& client : clients_)
                 fds.push_back({client.fd, POLLIN, 0});
             if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
@@ -249,16 +269,14 @@ private:
                 }
             }
             if (fds[0].revents & POLLIN) {
-                const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                const int fd = ::accept4(listener_.fd(), nullptr, nullptr, SOCK_CLOEXEC);
                 if (fd >= 0)
                     clients_.push_back({fd, Stage::Authenticating, {}});
             }
         }
     }
 
-    std::filesystem::path path_;
-    int listener_ = -1;
-    int stop_[2] = {-1, -1};
+    UnixListener listener_;
     std::vector<Client> clients_;
     std::thread server_;
 };

@@ -101,6 +101,17 @@ private:
     std::unique_ptr<Subprocess> server_;
 };
 
+// The caller's environment with the program sent to `server` alone, in X11.
+Environment OnServer(const DoomedServer& server)
+{
+    Environment environment = CurrentEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR"})
+        environment.erase(name);
+    environment["DISPLAY"] = server.displayName();
+    environment["LANG"] = "C.UTF-8";
+    return environment;
+}
+
 class StartupDisplayLossTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(StartupDisplayLossTest, EndsWithStatusOneWheneverTheServerDies)
@@ -116,11 +127,7 @@ TEST_P(StartupDisplayLossTest, EndsWithStatusOneWheneverTheServerDies)
         SCOPED_TRACE("run " + std::to_string(run) + ", server killed after " + std::to_string(delay.count())
                      + " ms");
         DoomedServer server;
-        Environment environment = CurrentEnvironment();
-        for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR"})
-            environment.erase(name);
-        environment["DISPLAY"] = server.displayName();
-        environment["LANG"] = "C.UTF-8";
+        Environment environment = OnServer(server);
         ProgramRun program(environment, "run" + std::to_string(run));
         std::this_thread::sleep_for(delay);
         server.kill();
@@ -164,11 +171,7 @@ TEST(EarlyDisplayLossTest, GivesOneLine)
         SCOPED_TRACE("run " + std::to_string(run) + ", server ended after " + std::to_string(delay.count())
                      + " ms");
         DoomedServer server;
-        Environment environment = CurrentEnvironment();
-        for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR"})
-            environment.erase(name);
-        environment["DISPLAY"] = server.displayName();
-        environment["LANG"] = "C.UTF-8";
+        Environment environment = OnServer(server);
         environment["XDG_RUNTIME_DIR"] = runtime.path().string();
         // The leak checker's count of the suppressions it used is no line of the program's.
         environment["LSAN_OPTIONS"] = environment["LSAN_OPTIONS"] + ":print_suppressions=0";
